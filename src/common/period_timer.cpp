@@ -1,0 +1,23 @@
+#include "common/period_timer.h"
+
+namespace corvella::common {
+
+PeriodTimer::PeriodTimer(QObject* parent) : QObject(parent)
+{
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &PeriodTimer::tick);
+}
+
+void PeriodTimer::setPeriod(int milliseconds)
+{
+    if (milliseconds < 0)
+        milliseconds = 0;
+    if (milliseconds == period_)
+        return;
+    period_ = milliseconds;
+    timer_.stop();
+    if (period_ > 0)
+        timer_.start(period_);
+}
+
+} // namespace corvella::common

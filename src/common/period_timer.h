@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+namespace corvella::common {
+
+// A timer driven by its period: 0 stops it, and setting the period it already has does not
+// restart it, so a handler may set its own period on every tick without resetting the phase.
+class PeriodTimer final : public QObject {
+    Q_OBJECT
+public:
+    explicit PeriodTimer(QObject* parent = nullptr);
+
+    void setPeriod(int milliseconds);
+    int period() const { return period_; }
+    bool running() const { return timer_.isActive(); }
+
+signals:
+    void tick();
+
+private:
+    QTimer timer_;
+    int period_ = 0;
+};
+
+} // namespace corvella::common

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+
+namespace corvella::intake {
+
+inline constexpr int largeIconSize = 32;
+
+// The first icon of a file as a 32 × 32 image: .ico, PE executables and libraries
+// (.exe/.dll/.icl, by content), image files (.png/.svg/.xpm) and .desktop launchers (their
+// Icon= through the icon theme). A null image when the file gives no icon.
+QImage loadFirstIcon(const std::string& path);
+
+// Decodes one stored icon image (DIB with AND mask, or PNG) into a 32-bit ARGB image.
+QImage decodeIconImage(std::string_view data);
+
+// Decoded icons by path, size and modification time, so listing the same entries again does
+// not decode again while a changed file is read afresh.
+class IconCache {
+public:
+    QImage icon(const std::string& path);
+    void clear() { entries_.clear(); }
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    using Key = std::tuple<std::string, long long, long long>; // path, size, mtime (ns)
+    std::map<Key, QImage> entries_;
+};
+
+} // namespace corvella::intake

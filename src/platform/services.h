@@ -1,0 +1,24 @@
+#pragma once
+
+namespace corvella::common {
+class Prompter;
+class HttpFetcher;
+struct Settings;
+} // namespace corvella::common
+
+namespace corvella::platform {
+
+class Launcher;
+class ProcessTable;
+
+// The operating-system services a window may use, handed in from main() or from a test.
+// Nobody owns anything through this struct; it only points.
+struct Services {
+    Launcher* launcher = nullptr;
+    ProcessTable* processes = nullptr;
+    common::Prompter* prompter = nullptr;
+    common::HttpFetcher* http = nullptr;
+    const common::Settings* settings = nullptr;
+};
+
+} // namespace corvella::platform

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "common/http_fetch.h"
+#include "common/prompter.h"
+#include "platform/launcher.h"
+#include "platform/process_table.h"
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace corvella::platform::testing {
+
+// Answers message boxes from a script (OK when the script is empty) and keeps what was shown.
+class ScriptedPrompter final : public common::Prompter {
+public:
+    common::MessageAnswer show(const common::Message& message) override;
+
+    void answerNext(common::MessageAnswer answer) { answers_.push_back(answer); }
+    const std::vector<common::Message>& shown() const { return shown_; }
+    std::vector<std::string> texts() const;
+    void clear() { shown_.clear(); }
+
+private:
+    std::deque<common::MessageAnswer> answers_;
+    std::vector<common::Message> shown_;
+};
+
+// Keeps the requests instead of starting anything.
+class FakeLauncher final : public Launcher {
+public:
+    void runProgram(const std::string& commandLine) override { runs.push_back(commandLine); }
+    void openThroughShell(const std::string& file) override { opens.push_back(file); }
+
+    std::vector<std::string> runs;
+    std::vector<std::string> opens;
+};
+
+class FixedProcessTable final : public ProcessTable {
+public:
+    std::vector<std::string> executableNames() override { return names; }
+    std::vector<std::string> names;
+};
+
+// Serves bodies by URL; unknown URLs give the empty text, as a failed fetch does.
+class FakeHttpFetcher final : public common::HttpFetcher {
+public:
+    std::string fetch(const std::string& url) override;
+
+    std::map<std::string, std::string> bodies;
+    std::vector<std::string> requested;
+};
+
+} // namespace corvella::platform::testing
