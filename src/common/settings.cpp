@@ -1,5 +1,6 @@
 #include "common/settings.h"
 
+#include <QString>
 #include <QtGlobal>
 
 namespace corvella::common {

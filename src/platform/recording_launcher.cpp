@@ -1,1 +1,15 @@
-// placeholder
+#include "platform/recording_launcher.h"
+
+namespace corvella::platform {
+
+void RecordingLauncher::runProgram(const std::string& commandLine)
+{
+    writer_.append({"run", commandLine});
+}
+
+void RecordingLauncher::openThroughShell(const std::string& file)
+{
+    writer_.append({"open", file});
+}
+
+} // namespace corvella::platform

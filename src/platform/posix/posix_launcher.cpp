@@ -1,1 +1,59 @@
-// placeholder
+#include "platform/posix/posix_launcher.h"
+
+#include "common/command_line.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStringList>
+
+namespace corvella::platform::posix {
+
+namespace {
+constexpr const char* defaultOpener = "xdg-open";
+
+bool isExplorer(const std::string& program)
+{
+    const auto slash = program.find_last_of("\\/");
+    std::string base = slash == std::string::npos ? program : program.substr(slash + 1);
+    for (char& c : base)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return base == "explorer" || base == "explorer.exe";
+}
+
+void startDetached(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty() || arguments.front().empty())
+        return;
+    QStringList rest;
+    for (std::size_t i = 1; i < arguments.size(); ++i)
+        rest << QString::fromStdString(arguments[i]);
+    QProcess::startDetached(QString::fromStdString(arguments.front()), rest);
+}
+} // namespace
+
+std::vector<std::string> launchArguments(const std::string& commandLine)
+{
+    auto arguments = common::splitWindowsCommandLine(commandLine);
+    if (arguments.empty() || !isExplorer(arguments.front()))
+        return arguments;
+    // Like its namesake, an explorer with nothing to open shows the user's own folder.
+    if (arguments.size() < 2)
+        return {defaultOpener, QDir::homePath().toStdString()};
+    std::string target = arguments[1];
+    for (std::size_t i = 2; i < arguments.size(); ++i)
+        target += ' ' + arguments[i];
+    return {defaultOpener, target};
+}
+
+void PosixLauncher::runProgram(const std::string& commandLine)
+{
+    startDetached(launchArguments(commandLine));
+}
+
+void PosixLauncher::openThroughShell(const std::string& file)
+{
+    if (!file.empty())
+        startDetached({defaultOpener, file});
+}
+
+} // namespace corvella::platform::posix

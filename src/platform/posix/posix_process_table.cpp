@@ -1,1 +1,61 @@
-// placeholder
+#include "platform/posix/posix_process_table.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace corvella::platform::posix {
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string baseName(std::string path)
+{
+    constexpr std::string_view deleted = " (deleted)";
+    if (path.size() > deleted.size() && path.ends_with(deleted))
+        path.resize(path.size() - deleted.size());
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string firstLine(const fs::path& file, char terminator)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    std::getline(in, line, terminator);
+    return line;
+}
+
+std::string executableName(const fs::path& processFolder)
+{
+    std::error_code error;
+    const auto target = fs::read_symlink(processFolder / "exe", error);
+    if (!error && !target.empty())
+        return baseName(target.string());
+    if (auto argument0 = firstLine(processFolder / "cmdline", '\0'); !argument0.empty())
+        return baseName(argument0);
+    return firstLine(processFolder / "comm", '\n');
+}
+
+bool isProcessFolder(const fs::directory_entry& entry)
+{
+    const auto name = entry.path().filename().string();
+    return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+}
+} // namespace
+
+std::vector<std::string> ProcFsProcessTable::executableNames()
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(procRoot_, error)) {
+        if (!isProcessFolder(entry))
+            continue;
+        // A process may end while it is read; it then simply has no name.
+        if (auto name = executableName(entry.path()); !name.empty())
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
+} // namespace corvella::platform::posix

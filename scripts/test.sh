@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, and runs every test.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${CORVELLA_BUILD_DIR:-$top/build}
+
+"$top/scripts/deps.sh"
+"$top/scripts/build.sh"
+cd "$build"
+ctest --output-on-failure -j "${CORVELLA_JOBS:-2}" "$@"

@@ -1,0 +1,32 @@
+// The launcher: fixes its run folder, builds its services and shows the main window.
+#include "common/run_location.h"
+#include "common/settings.h"
+#include "mainwindow/main_window.h"
+#include "platform/platform_services.h"
+#include "platform/system.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    using namespace corvella;
+
+    QApplication app(argc, argv);
+    app.setApplicationName("Corvella");
+    app.setDesktopFileName("corvella");
+
+    // Data files are named bare and live beside the executable.
+    const auto location =
+        common::RunLocation::fromExecutablePath(platform::currentExecutablePath());
+    platform::changeCurrentDirectory(location.directory);
+
+    const auto settings = common::Settings::fromEnvironment();
+    platform::PlatformServices platform(settings);
+
+    mainwindow::MainWindow window(platform.services(), location);
+    const auto outcome = window.start();
+    if (!outcome.running)
+        return outcome.exitCode;
+    window.show();
+    return app.exec();
+}

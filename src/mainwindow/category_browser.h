@@ -1,0 +1,65 @@
+#pragma once
+
+#include "catalog/statements.h"
+#include "mainwindow/entry_list_view.h"
+#include "mainwindow/main_state.h"
+
+#include <QImage>
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace corvella::catalog {
+class Recordset;
+}
+namespace corvella::common {
+class Prompter;
+}
+namespace corvella::platform {
+class Launcher;
+}
+
+namespace corvella::mainwindow {
+
+// The eight categories, top to bottom as their buttons stand.
+inline constexpr std::array<const char*, 8> categoryWords = {
+    "常用工具", "音乐聊天", "办公学习", "股票证券", "游戏休闲", "网站收藏", "辅助工具", "其他分类",
+};
+inline constexpr const char* startCategory = "常用工具";
+
+// The rules of the category browser: listing, search, launch and delete, on the one
+// recordset. Widgets stay outside; the list view is reached through EntryListView.
+class CategoryBrowser {
+public:
+    using IconSource = std::function<QImage(const std::string& path)>;
+    struct Hooks {
+        IconSource iconFor;                  // the first icon of a file at 32 × 32, or null
+        std::function<void()> rearmDropTarget;
+        std::function<void()> minimiseWindow;
+    };
+
+    CategoryBrowser(MainState& state, catalog::Recordset& recordset, EntryListView& view,
+                    common::Prompter& prompter, platform::Launcher& launcher, Hooks hooks);
+
+    void showCategory(const std::string& word);
+    // False when the statement could not be opened (the user has been told).
+    bool listFill(const catalog::Statement& statement);
+    void search(const std::string& text);
+    void launchSelected();
+    void deleteSelected();
+
+    std::string selectedCaption() const;
+
+private:
+    void addIcon(const std::string& path);
+
+    MainState& state_;
+    catalog::Recordset& recordset_;
+    EntryListView& view_;
+    common::Prompter& prompter_;
+    platform::Launcher& launcher_;
+    Hooks hooks_;
+};
+
+} // namespace corvella::mainwindow

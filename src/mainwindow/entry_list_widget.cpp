@@ -1,0 +1,79 @@
+#include "mainwindow/entry_list_widget.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+
+namespace corvella::mainwindow {
+
+EntryListWidget::EntryListWidget(const IconImageList& images, QWidget* parent)
+    : QListWidget(parent), images_(images)
+{
+    setViewMode(QListView::IconMode);
+    setIconSize(QSize(32, 32));
+    setGridSize(QSize(84, 68));
+    setMovement(QListView::Static);
+    setResizeMode(QListView::Adjust);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setWordWrap(true);
+    setTextElideMode(Qt::ElideRight);
+    setUniformItemSizes(true);
+    setLayoutMode(QListView::Batched);
+    setBatchSize(500);
+}
+
+void EntryListWidget::removeAllItems()
+{
+    clear();
+    icons_.clear();
+}
+
+void EntryListWidget::appendItem(const std::string& caption, int imageIndex)
+{
+    auto* item = new QListWidgetItem(QString::fromStdString(caption));
+    item->setToolTip(item->text());
+    item->setIcon(iconFor(imageIndex));
+    addItem(item);
+}
+
+int EntryListWidget::selectedIndex() const
+{
+    const auto selected = selectedItems();
+    return selected.isEmpty() ? -1 : row(selected.front());
+}
+
+std::string EntryListWidget::itemCaption(int index) const
+{
+    const auto* entry = item(index);
+    return entry ? entry->text().toStdString() : std::string();
+}
+
+void EntryListWidget::removeItem(int index)
+{
+    delete takeItem(index);
+}
+
+void EntryListWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit doubleClickedAnywhere();
+}
+
+void EntryListWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    emit contextMenuWanted(event->globalPos());
+}
+
+QIcon EntryListWidget::iconFor(int imageIndex)
+{
+    const QImage image = images_.at(imageIndex);
+    if (image.isNull())
+        return {};
+    auto [known, added] = icons_.try_emplace(image.cacheKey());
+    if (added)
+        known->second = QIcon(QPixmap::fromImage(image));
+    return known->second;
+}
+
+} // namespace corvella::mainwindow

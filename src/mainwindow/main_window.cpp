@@ -1,0 +1,100 @@
+#include "mainwindow/main_window.h"
+
+#include "common/period_timer.h"
+#include "common/prompter.h"
+#include "common/settings.h"
+#include "intake/icon_loader.h"
+#include "mainwindow/category_browser.h"
+#include "mainwindow/entry_list_widget.h"
+#include "platform/process_table.h"
+#include "updatecheck/startup_check.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace corvella::mainwindow {
+
+MainWindow::MainWindow(platform::Services& services, common::RunLocation location)
+    : services_(services), location_(std::move(location)), 记录集1(数据库连接1, *services.prompter),
+      iconCache_(std::make_unique<intake::IconCache>())
+{
+    setObjectName("主窗口");
+    setWindowTitle("Lumivar");
+    setWindowIcon(QIcon(":/corvella/corvella.svg"));
+    setFixedSize(634, 452);
+    move(50, 50);
+
+    buildHeader();
+    buildSearchRow();
+    buildCategoryButtons();
+    buildListAndMenu();
+    buildStatusRow();
+
+    CategoryBrowser::Hooks hooks;
+    hooks.iconFor = [cache = iconCache_.get()](const std::string& path) {
+        return cache->icon(path);
+    };
+    hooks.rearmDropTarget = [] {}; // drops of files arrive with the entry intake
+    hooks.minimiseWindow = [this] {
+        if (isVisible())
+            showMinimized();
+    };
+    browser_ = std::make_unique<CategoryBrowser>(state_, 记录集1, *超级列表框, *services.prompter,
+                                                 *services.launcher, std::move(hooks));
+}
+
+MainWindow::~MainWindow() = default;
+
+StartOutcome MainWindow::start()
+{
+    if (!isOnlyInstance()) {
+        services_.prompter->inform("程序已经运行");
+        return {false, 0};
+    }
+    if (updatecheck::runStartupCheck(services_) == updatecheck::StartupCheckOutcome::EndProgram)
+        return {false, 0};
+    if (!数据库连接1.connect(location_.file("menu"), services_.settings->catalogPassword)) {
+        services_.prompter->inform("数据库连接失败！", common::MessageIcon::Error);
+        return {false, 1};
+    }
+    browser_->showCategory(startCategory);
+    return {true, 0};
+}
+
+bool MainWindow::isOnlyInstance() const
+{
+    const auto names = services_.processes->executableNames();
+    const auto sameName = std::count(names.begin(), names.end(), location_.executableName);
+    return sameName < 2;
+}
+
+void MainWindow::setStatusText(int part, const QString& text)
+{
+    if (part >= 0 && part < 3)
+        statusParts_[part]->setText(text);
+}
+
+QString MainWindow::statusText(int part) const
+{
+    return part >= 0 && part < 3 ? statusParts_[part]->text() : QString();
+}
+
+void MainWindow::showContextMenu(const QPoint& globalPosition)
+{
+    右键菜单->popup(globalPosition + QPoint(3, 3));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == 编辑框_查找 && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        标签2->hide();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace corvella::mainwindow

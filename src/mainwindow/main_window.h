@@ -1,0 +1,93 @@
+#pragma once
+
+#include "catalog/catalog_store.h"
+#include "common/run_location.h"
+#include "mainwindow/main_state.h"
+#include "platform/services.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QToolBar;
+
+namespace corvella::common {
+class PeriodTimer;
+}
+namespace corvella::intake {
+class IconCache;
+}
+
+namespace corvella::mainwindow {
+
+class CategoryBrowser;
+class EntryListWidget;
+
+struct StartOutcome {
+    bool running = false;
+    int exitCode = 0;
+};
+
+// The launcher's main window "Lumivar": controls at fixed places, the category browser in its
+// middle. Member names are the controls' names; each is also the widget's object name.
+class MainWindow final : public QWidget {
+    Q_OBJECT
+public:
+    MainWindow(platform::Services& services, common::RunLocation location);
+    ~MainWindow() override;
+
+    // The steps that run once the window exists: single instance, update check, catalogue,
+    // first listing. When it says not running, the program ends with its exit code.
+    StartOutcome start();
+
+    // The three parts of the status bar, numbered from the left.
+    void setStatusText(int part, const QString& text);
+    QString statusText(int part) const;
+
+    MainState& state() { return state_; }
+    CategoryBrowser& browser() { return *browser_; }
+
+private:
+    void buildHeader();
+    void buildSearchRow();
+    void buildCategoryButtons();
+    void buildListAndMenu();
+    void buildStatusRow();
+    bool isOnlyInstance() const;
+    void showContextMenu(const QPoint& globalPosition);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    platform::Services& services_;
+    common::RunLocation location_;
+    MainState state_;
+    catalog::Connection 数据库连接1;
+    catalog::Recordset 记录集1;
+    std::unique_ptr<intake::IconCache> iconCache_;
+    std::unique_ptr<CategoryBrowser> browser_;
+
+    QLabel* 图片框1 = nullptr;
+    QLabel* 透明标签1 = nullptr;
+    common::PeriodTimer* 时钟_显示时间 = nullptr;
+    common::PeriodTimer* 时钟_内存优化 = nullptr;
+    common::PeriodTimer* 时钟1 = nullptr;
+    common::PeriodTimer* 时钟2 = nullptr;
+    QToolBar* 工具条1 = nullptr;
+    QLineEdit* 编辑框_查找 = nullptr;
+    QLabel* 标签2 = nullptr;
+    QPushButton* 超级按钮_查找 = nullptr;
+    QLabel* 标签 = nullptr;
+    QGroupBox* 分组框1 = nullptr;
+    EntryListWidget* 超级列表框 = nullptr;
+    QStatusBar* 状态条1 = nullptr;
+    QLabel* statusParts_[3] = {};
+    QLabel* 标签1 = nullptr;
+    QMenu* 右键菜单 = nullptr;
+};
+
+} // namespace corvella::mainwindow

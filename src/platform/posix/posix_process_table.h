@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/process_table.h"
+
+#include <string>
+
+namespace corvella::platform::posix {
+
+// Reads /proc. A process's name is the file name of its executable where the link can be
+// read (own processes), else of its first argument, else the kernel's short name, so that
+// other users' processes count too.
+class ProcFsProcessTable final : public ProcessTable {
+public:
+    explicit ProcFsProcessTable(std::string procRoot = "/proc") : procRoot_(std::move(procRoot)) {}
+    std::vector<std::string> executableNames() override;
+
+private:
+    std::string procRoot_;
+};
+
+} // namespace corvella::platform::posix
