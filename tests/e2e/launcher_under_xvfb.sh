@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Starts the real launcher in a run folder of its own, double-clicks an entry and finds the
+# request in the record file; then checks that a second copy refuses to start.
+#   launcher_under_xvfb.sh CORVELLA CORVELLA_CATALOG      (run inside xvfb-run)
+set -euo pipefail
+corvella=$1
+catalog=$2
+
+run=$(mktemp -d)
+launcher_pid=
+cleanup() {
+  [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null || true
+  rm -rf "$run"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+wait_for_window() { # name → window id
+  for _ in $(seq 100); do
+    if id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ]; then
+      echo "$id"; return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+cp "$corvella" "$run/Corvella"
+export CORVELLA_CATALOG_PASSWORD=e2e-password
+"$catalog" create "$run/menu"
+"$catalog" add "$run/menu" 常用工具 "终端" --path "xterm -title 'e2e'"
+"$catalog" add "$run/menu" 常用工具 "时钟" --path xclock
+
+export CORVELLA_PLATFORM=recording
+export CORVELLA_RECORD_FILE=$run/record.txt
+export CORVELLA_MANIFEST_URL=http://127.0.0.1:9/soft/vexo.xml
+export QT_QPA_PLATFORM=xcb
+
+"$run/Corvella" & launcher_pid=$!
+window=$(wait_for_window Lumivar) || fail "the main window did not appear"
+sleep 0.5
+
+# The first item sits at the top left of the list view (client 128,114; grid 84 × 68).
+xdotool mousemove --window "$window" 170 140 click 1
+sleep 0.3
+xdotool mousemove --window "$window" 170 140 click --repeat 2 --delay 60 1
+for _ in $(seq 50); do
+  grep -q . "$CORVELLA_RECORD_FILE" 2>/dev/null && break
+  sleep 0.1
+done
+[ -f "$CORVELLA_RECORD_FILE" ] || fail "no request was recorded"
+grep -qxF "$(printf 'run\t%s' "xterm -title 'e2e'")" "$CORVELLA_RECORD_FILE" \
+  || fail "unexpected record: $(cat "$CORVELLA_RECORD_FILE")"
+
+# A second copy under the same name says so and ends; the first keeps running.
+"$run/Corvella" & second=$!
+box=$(wait_for_window "信息：") || fail "the second copy showed no message"
+xdotool key --window "$box" Return
+for _ in $(seq 50); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$second" 2>/dev/null && fail "the second copy is still running"
+kill -0 "$launcher_pid" || fail "the first copy ended"
+echo "PASS"

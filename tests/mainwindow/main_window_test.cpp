@@ -1,0 +1,240 @@
+#include "common/settings.h"
+#include "mainwindow/catalogue_fixture.h"
+#include "mainwindow/main_window.h"
+#include "platform/testing/fakes.h"
+#include "support/find_widget.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace corvella::mainwindow {
+namespace {
+
+using common::MessageIcon;
+using corvella::testing::findNamed;
+using corvella::testing::RunFolder;
+using ::testing::ElementsAre;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest()
+        : run({{"常用工具", "终端", "xterm", "", ""},
+               {"常用工具", "时钟", "xclock", "", ""},
+               {"网站收藏", "Debian", "", "", "https://www.debian.org/"}})
+    {
+        settings.catalogPassword = RunFolder::password;
+        processes.names = {"bash", "Corvella"};
+        services.launcher = &launcher;
+        services.processes = &processes;
+        services.prompter = &prompter;
+        services.http = &http;
+        services.settings = &settings;
+    }
+
+    MainWindow& makeWindow()
+    {
+        window = std::make_unique<MainWindow>(
+            services, common::RunLocation{run.folder.path().string(), "Corvella"});
+        return *window;
+    }
+
+    std::vector<std::string> captions() const
+    {
+        auto* list = findNamed<QListWidget>(*window, "超级列表框");
+        std::vector<std::string> result;
+        for (int i = 0; i < list->count(); ++i)
+            result.push_back(list->item(i)->text().toStdString());
+        return result;
+    }
+
+    RunFolder run;
+    common::Settings settings;
+    platform::testing::FakeLauncher launcher;
+    platform::testing::FixedProcessTable processes;
+    platform::testing::ScriptedPrompter prompter;
+    platform::testing::FakeHttpFetcher http;
+    platform::Services services;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowTest, StartListsTheFirstCategory)
+{
+    const auto outcome = makeWindow().start();
+    EXPECT_TRUE(outcome.running);
+    EXPECT_TRUE(prompter.shown().empty());
+    EXPECT_EQ(window->state().currentCategory, "常用工具");
+    EXPECT_THAT(captions(), ElementsAre("终端", "时钟"));
+    EXPECT_TRUE(http.requested.empty());
+}
+
+TEST_F(MainWindowTest, ASecondProcessOfTheSameExactNameEndsTheStart)
+{
+    const struct {
+        std::vector<std::string> running;
+        bool starts;
+    } cases[] = {
+        {{"Corvella"}, true},
+        {{"Corvella", "Corvella"}, false},
+        {{"Corvella", "corvella", "CORVELLA"}, true},
+        {{"Corvella", "Corvella.exe"}, true},
+    };
+    for (const auto& c : cases) {
+        processes.names = c.running;
+        prompter.clear();
+        const auto outcome = makeWindow().start();
+        EXPECT_EQ(outcome.running, c.starts);
+        if (c.starts) {
+            EXPECT_TRUE(prompter.shown().empty());
+            continue;
+        }
+        ASSERT_EQ(prompter.shown().size(), 1u);
+        EXPECT_EQ(prompter.shown()[0].text, "程序已经运行");
+        EXPECT_EQ(prompter.shown()[0].title, "信息：");
+        EXPECT_EQ(prompter.shown()[0].icon, MessageIcon::None);
+    }
+}
+
+TEST_F(MainWindowTest, ACatalogueThatCannotBeConnectedEndsTheStart)
+{
+    const auto expectConnectFailure = [&](const char* what) {
+        prompter.clear();
+        const auto outcome = makeWindow().start();
+        EXPECT_FALSE(outcome.running) << what;
+        EXPECT_NE(outcome.exitCode, 0) << what;
+        ASSERT_EQ(prompter.shown().size(), 1u) << what;
+        EXPECT_EQ(prompter.shown()[0].text, "数据库连接失败！");
+        EXPECT_EQ(prompter.shown()[0].icon, MessageIcon::Error);
+    };
+    settings.catalogPassword = "wrong";
+    expectConnectFailure("wrong password");
+    settings.catalogPassword = RunFolder::password;
+    run.folder.write("menu", "not a catalogue, just text\n");
+    expectConnectFailure("text file");
+    std::filesystem::remove(run.menuPath());
+    expectConnectFailure("missing file");
+    EXPECT_FALSE(std::filesystem::exists(run.menuPath()));
+}
+
+TEST_F(MainWindowTest, ControlsStandWhereTheWindowPlacesThem)
+{
+    makeWindow();
+    EXPECT_EQ(window->windowTitle(), "Lumivar");
+    const struct {
+        const char* name;
+        QRect geometry;
+        const char* text; // nullptr: no text to check
+    } controls[] = {
+        {"图片框1", {0, 0, 640, 88}, nullptr},
+        {"透明标签1", {552, 1, 80, 24}, nullptr},
+        {"工具条1", {134, 90, 234, 22}, nullptr},
+        {"编辑框_查找", {408, 91, 160, 20}, ""},
+        {"标签2", {409, 92, 158, 18}, " <--请输入需要查找的内容"},
+        {"超级按钮_查找", {579, 91, 49, 20}, "查找"},
+        {"标签", {14, 95, 97, 14}, "分 类 选 择"},
+        {"分组框1", {3, 108, 120, 324}, nullptr},
+        {"超级列表框", {128, 114, 502, 317}, nullptr},
+        {"状态条1", {0, 414, 634, 20}, nullptr},
+        {"标签1", {296, 439, 336, 13}, nullptr},
+        {"超级按钮_常用工具", {10, 16, 96, 24}, "常用工具"},
+        {"超级按钮_音乐聊天", {10, 55, 96, 24}, "音乐聊天"},
+        {"超级按钮_办公学习", {10, 94, 96, 24}, "办公学习"},
+        {"超级按钮_股票证券", {10, 133, 96, 24}, "股票证券"},
+        {"超级按钮_游戏休闲", {10, 172, 96, 24}, "游戏休闲"},
+        {"超级按钮_网站收藏", {10, 211, 96, 24}, "网站收藏"},
+        {"超级按钮_辅助工具", {10, 250, 96, 24}, "辅助工具"},
+        {"超级按钮_其他分类", {10, 291, 96, 24}, "其他分类"},
+    };
+    for (const auto& c : controls) {
+        auto* widget = findNamed<QWidget>(*window, c.name);
+        EXPECT_EQ(widget->geometry(), c.geometry) << c.name;
+        if (!c.text)
+            continue;
+        QString text = widget->property("text").toString();
+        EXPECT_EQ(text.toStdString(), c.text) << c.name;
+    }
+    EXPECT_EQ(window->statusText(0), "现在时间：");
+    EXPECT_EQ(findNamed<QLabel>(*window, "状态条1_1")->width(), 167);
+}
+
+TEST_F(MainWindowTest, TheContextMenuOffersFiveEntries)
+{
+    makeWindow();
+    QStringList texts;
+    for (QAction* action : findNamed<QMenu>(*window, "右键菜单")->actions())
+        texts << (action->isSeparator() ? "-" : action->text());
+    EXPECT_EQ(texts, QStringList({"添加程序", "添加网站", "-", "修改程序", "删除程序"}));
+}
+
+TEST_F(MainWindowTest, CategoryButtonsAndSearchFillTheList)
+{
+    makeWindow().start();
+    findNamed<QPushButton>(*window, "超级按钮_网站收藏")->click();
+    EXPECT_EQ(window->state().currentCategory, "网站收藏");
+    EXPECT_THAT(captions(), ElementsAre("Debian"));
+
+    findNamed<QLineEdit>(*window, "编辑框_查找")->setText("钟");
+    findNamed<QPushButton>(*window, "超级按钮_查找")->click();
+    EXPECT_THAT(captions(), ElementsAre("时钟"));
+    EXPECT_EQ(window->state().currentCategory, "网站收藏");
+}
+
+TEST_F(MainWindowTest, DoubleClickOnAnItemLaunchesAndMinimises)
+{
+    makeWindow().start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* list = findNamed<QListWidget>(*window, "超级列表框");
+    const QPoint centre = list->visualItemRect(list->item(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+
+    EXPECT_THAT(launcher.runs, ElementsAre("xclock"));
+    EXPECT_TRUE(window->isMinimized());
+}
+
+TEST_F(MainWindowTest, DoubleClickOnEmptySpaceLooksUpTheEmptyName)
+{
+    makeWindow().start();
+    findNamed<QPushButton>(*window, "超级按钮_网站收藏")->click();
+    auto* list = findNamed<QListWidget>(*window, "超级列表框");
+    list->item(0)->setSelected(true);
+    const QPoint empty(list->viewport()->width() - 5, list->viewport()->height() - 5);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, empty);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, empty);
+    EXPECT_THAT(launcher.runs, ElementsAre("explorer "));
+}
+
+TEST_F(MainWindowTest, DeleteThroughTheMenuRemovesTheSelectedEntry)
+{
+    makeWindow().start();
+    auto* list = findNamed<QListWidget>(*window, "超级列表框");
+    list->item(0)->setSelected(true);
+    findNamed<QAction>(*window, "删除程序")->trigger();
+    EXPECT_THAT(prompter.texts(), ElementsAre("确定要删除 终端 吗 ?"));
+    EXPECT_THAT(captions(), ElementsAre("时钟"));
+    EXPECT_EQ(run.rows().size(), 2u);
+}
+
+TEST_F(MainWindowTest, PressingInTheSearchBoxHidesTheHintForGood)
+{
+    makeWindow().start();
+    window->show();
+    auto* hint = findNamed<QLabel>(*window, "标签2");
+    EXPECT_TRUE(hint->isVisible());
+    QTest::mouseClick(findNamed<QLineEdit>(*window, "编辑框_查找"), Qt::LeftButton);
+    EXPECT_FALSE(hint->isVisible());
+    findNamed<QPushButton>(*window, "超级按钮_常用工具")->click();
+    EXPECT_FALSE(hint->isVisible());
+}
+
+} // namespace
+} // namespace corvella::mainwindow

@@ -1,0 +1,42 @@
+#include "platform/posix/posix_process_table.h"
+#include "support/temp_folder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace corvella::platform::posix {
+namespace {
+
+using ::testing::UnorderedElementsAre;
+
+TEST(ProcFsProcessTable, NamesComeFromTheExecutableThenTheFirstArgumentThenTheShortName)
+{
+    corvella::testing::TempFolder proc;
+    std::filesystem::create_directories(proc.path() / "10");
+    std::filesystem::create_symlink("/opt/lumivar/Corvella", proc.path() / "10" / "exe");
+    proc.write("20/cmdline", std::string("/usr/bin/other-user-tool\0--flag\0", 32));
+    proc.write("20/comm", "other-user-tool\n");
+    proc.write("30/comm", "kworker/0:1\n");
+    std::filesystem::create_symlink("/opt/old/Corvella (deleted)", proc.path() / "40_exe_target");
+    std::filesystem::create_directories(proc.path() / "40");
+    std::filesystem::rename(proc.path() / "40_exe_target", proc.path() / "40" / "exe");
+    proc.write("self/comm", "ignored\n");
+    proc.write("net/comm", "ignored\n");
+
+    ProcFsProcessTable table(proc.path().string());
+    EXPECT_THAT(table.executableNames(),
+                UnorderedElementsAre("Corvella", "other-user-tool", "kworker/0:1", "Corvella"));
+}
+
+TEST(ProcFsProcessTable, TheRunningTestFindsItself)
+{
+    ProcFsProcessTable table;
+    const auto names = table.executableNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "platform_tests"), names.end());
+}
+
+} // namespace
+} // namespace corvella::platform::posix
