@@ -1,1 +1,121 @@
-// placeholder
+#include "common/http_fetch.h"
+
+#include <algorithm>
+#include <curl/curl.h>
+#include <memory>
+
+namespace corvella::common {
+
+namespace {
+
+// Each fetch holds its own reference on curl's global state. Since curl 7.84 init and cleanup
+// are thread-safe and reference counted, so no process-wide set-up is needed.
+class CurlGlobal {
+public:
+    CurlGlobal() : ready_(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
+    ~CurlGlobal()
+    {
+        if (ready_)
+            curl_global_cleanup();
+    }
+    CurlGlobal(const CurlGlobal&) = delete;
+    CurlGlobal& operator=(const CurlGlobal&) = delete;
+
+    bool ready() const { return ready_; }
+
+private:
+    bool ready_;
+};
+
+struct EasyCleanup {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
+
+struct HeaderListCleanup {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, HeaderListCleanup>;
+
+HeaderList requestHeaders()
+{
+    // The page must come from the server, never from a cache on the way.
+    curl_slist* list = nullptr;
+    for (const char* header : {"Accept: */*", "Pragma: no-cache", "Cache-Control: no-cache"}) {
+        curl_slist* longer = curl_slist_append(list, header);
+        if (longer == nullptr)
+            break;
+        list = longer;
+    }
+    return HeaderList(list);
+}
+
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target)
+{
+    auto& body = *static_cast<std::string*>(target);
+    const std::size_t length = size * count;
+    const std::size_t room = CurlHttpFetcher::maxBodyBytes - body.size();
+    body.append(data, std::min(length, room));
+    // Taking less than was offered ends the transfer; what fitted is kept.
+    return length <= room ? length : 0;
+}
+
+} // namespace
+
+CurlHttpFetcher::CurlHttpFetcher(HttpTimeouts timeouts) : timeouts_(timeouts) {}
+
+std::string CurlHttpFetcher::fetch(const std::string& url)
+{
+    const CurlGlobal global;
+    if (!global.ready())
+        return {};
+    const EasyHandle easy(curl_easy_init());
+    if (!easy)
+        return {};
+    const HeaderList headers = requestHeaders();
+    const std::string target = requestUrl(url);
+    std::string body;
+
+    CURL* handle = easy.get();
+    curl_easy_setopt(handle, CURLOPT_URL, target.c_str());
+    curl_easy_setopt(handle, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent);
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    // Direct access only: proxies from the environment are not consulted.
+    curl_easy_setopt(handle, CURLOPT_PROXY, "");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, timeouts_.connectSeconds);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT, timeouts_.wholeSeconds);
+    // Timeouts without SIGALRM, so a fetch on any thread leaves the process's signals alone.
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+
+    // The outcome does not matter: a failure keeps whatever arrived before it.
+    curl_easy_perform(handle);
+    return body;
+}
+
+std::string requestUrl(const std::string& url)
+{
+    return url.substr(0, url.find('#'));
+}
+
+// The block sizes a reader of the page would use. curl chooses its own receive buffer before
+// any header arrives, so the fetch itself cannot follow this; it stays as the documented rule.
+long readBlockSize(long long contentLength)
+{
+    constexpr long largeBlock = 102400;
+    constexpr long unknownLengthBlock = 10240;
+    if (contentLength <= 0)
+        return unknownLengthBlock;
+    if (contentLength < largeBlock)
+        return static_cast<long>(contentLength) + 1;
+    return largeBlock;
+}
+
+} // namespace corvella::common

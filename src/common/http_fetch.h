@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace corvella::common {
@@ -23,6 +24,9 @@ public:
     std::string fetch(const std::string& url) override;
 
     static constexpr const char* userAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+    // Pages we fetch are a few kilobytes; a body beyond this is cut here rather than allowed
+    // to fill memory.
+    static constexpr std::size_t maxBodyBytes = 16 * 1024 * 1024;
 
 private:
     HttpTimeouts timeouts_;
