@@ -41,8 +41,11 @@ class Recordset {
 public:
     Recordset(Connection& connection, common::Prompter& prompter);
 
+    // Both close first. A statement that returns no rows is run and leaves the recordset closed.
     bool open(const Statement& statement);
     bool openTable(std::string_view table);
+    // Both write a pending change first, as leaving an edited row does. False when closed,
+    // empty (first) or already at the end (next); the last row moves on to the end.
     bool moveFirst();
     bool moveNext();
     // −1 when closed.
@@ -52,7 +55,8 @@ public:
     // An empty text writes Null. False when closed, at the end, or the column is missing.
     bool writeField(std::string_view column, const std::string& text);
     bool addRow();
-    // Writes the pending edit; on failure the edit is cancelled and the recordset stays open.
+    // Writes the pending edit or added row; on failure it is cancelled and the recordset stays
+    // open. With nothing pending: true on a row, false at the end or when closed.
     bool update();
     void close();
     bool isOpen() const { return open_; }
@@ -64,19 +68,27 @@ private:
         std::vector<std::optional<std::string>> values;
     };
 
+    bool load(const std::string& sql, const std::vector<std::string>& values);
     bool fail(const std::string& providerText);
     int columnIndex(std::string_view column) const;
-    bool runQuery(const std::string& sql, const std::vector<std::string>& values);
+    bool hasPendingChange() const { return pendingEdit_.has_value() || pendingNew_; }
+    bool insertCurrentRow();
+    bool updateCurrentRow();
+    void cancelPendingChange();
+    void clearPendingChange();
 
     Connection& connection_;
     common::Prompter& prompter_;
     bool open_ = false;
     std::string table_; // the table rows can be written back to; empty when not writable
     std::vector<std::string> columns_;
+    std::vector<std::string> origins_; // the table column behind each result column
     std::vector<Row> rows_;
     std::size_t position_ = 0;
     std::optional<Row> pendingEdit_; // the current row as it was before the first write
     bool pendingNew_ = false;
+    std::size_t positionBeforeNew_ = 0;
+    std::vector<bool> written_; // the columns set since the pending change began
 };
 
 // Adds a website entry through the table: the update decides success.

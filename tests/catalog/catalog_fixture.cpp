@@ -1,0 +1,49 @@
+#include "catalog_fixture.h"
+
+namespace corvella::catalog::testing {
+
+MenuEntry program(const std::string& category, const std::string& name, const std::string& path,
+                  const std::string& icon)
+{
+    return {category, name, path, icon, std::nullopt};
+}
+
+std::vector<MenuEntry> CatalogTest::initialEntries() const
+{
+    return {
+        program("常用工具", "终端", "xterm"),
+        program("常用工具", "Editor", "xedit"),
+        program("办公学习", "Äpfel zählen", "apples"),
+        program("Tools", "Σοφία", "sophia"),
+        {websiteCategory, "Debian", std::nullopt, "globe.svg", "https://www.debian.org/"},
+    };
+}
+
+void CatalogTest::SetUp()
+{
+    ASSERT_TRUE(createMenuFile(file, password, initialEntries()));
+    ASSERT_TRUE(connection.connect(file, password));
+}
+
+std::vector<std::string> CatalogTest::column(const Statement& statement, const char* columnName)
+{
+    std::vector<std::string> values;
+    if (!recordset.open(statement))
+        return values;
+    recordset.moveFirst();
+    for (int count = recordset.recordCount(); count > 0; --count) {
+        values.push_back(recordset.readField(columnName));
+        recordset.moveNext();
+    }
+    recordset.close();
+    return values;
+}
+
+std::vector<MenuEntry> CatalogTest::stored() const
+{
+    auto entries = readMenuEntries(file, password);
+    EXPECT_TRUE(entries.has_value());
+    return entries.value_or(std::vector<MenuEntry>());
+}
+
+} // namespace corvella::catalog::testing

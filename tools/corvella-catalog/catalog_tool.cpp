@@ -1,0 +1,177 @@
+#include "catalog_tool.h"
+
+#include "catalog/menu_file.h"
+#include "demo_entries.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+
+namespace corvella::tools {
+
+namespace {
+
+constexpr const char* usage =
+    "usage: corvella-catalog create FILE [--demo] | add FILE CATEGORY NAME [--path P] "
+    "[--icon I] [--address A] | list FILE";
+
+// A command line split into its plain words and its --name value options.
+struct Parsed {
+    std::vector<std::string> words;
+    std::map<std::string, std::string> options;
+    std::optional<std::string> error;
+};
+
+// `valued` options take the next word (or the text after "="); `flags` take none.
+Parsed parse(const std::vector<std::string>& arguments, const std::vector<std::string>& valued,
+             const std::vector<std::string>& flags)
+{
+    auto isOne = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    Parsed parsed;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
+            parsed.words.push_back(argument);
+            continue;
+        }
+        const auto equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        if (isOne(flags, name) && equals == std::string::npos) {
+            parsed.options[name];
+        } else if (isOne(valued, name) && equals != std::string::npos) {
+            parsed.options[name] = argument.substr(equals + 1);
+        } else if (isOne(valued, name) && i + 1 < arguments.size()) {
+            parsed.options[name] = arguments[++i];
+        } else {
+            parsed.error = isOne(valued, name) ? "option " + name + " needs a value"
+                                               : "unknown option " + argument;
+            break;
+        }
+    }
+    return parsed;
+}
+
+std::optional<std::string> optionValue(const Parsed& parsed, const std::string& name)
+{
+    const auto found = parsed.options.find(name);
+    return found == parsed.options.end() ? std::nullopt : std::optional(found->second);
+}
+
+class Tool {
+public:
+    Tool(const std::string& password, std::ostream& output, std::ostream& errors)
+        : password_(password), output_(output), errors_(errors)
+    {
+    }
+
+    int run(const std::vector<std::string>& arguments)
+    {
+        if (arguments.empty())
+            return badInput(usage);
+        const std::string& command = arguments[0];
+        const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+        if (command == "create")
+            return create(parse(rest, {}, {"--demo"}));
+        if (command == "add")
+            return add(parse(rest, {"--path", "--icon", "--address"}, {}));
+        if (command == "list")
+            return list(parse(rest, {}, {}));
+        return badInput("unknown command " + command + "; " + usage);
+    }
+
+private:
+    int create(const Parsed& parsed)
+    {
+        if (parsed.error)
+            return badInput(*parsed.error);
+        if (parsed.words.size() != 1)
+            return badInput(usage);
+        const std::string& file = parsed.words[0];
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(file, error)))
+            return badInput(file + " already exists");
+        const bool demo = parsed.options.count("--demo") != 0;
+        if (!catalog::createMenuFile(file, password_,
+                                     demo ? demoEntries() : std::vector<catalog::MenuEntry>()))
+            return failed("cannot create " + file);
+        return exitOk;
+    }
+
+    int add(const Parsed& parsed)
+    {
+        if (parsed.error)
+            return badInput(*parsed.error);
+        if (parsed.words.size() != 3)
+            return badInput(usage);
+        const std::string& file = parsed.words[0];
+        if (const int checked = checkCatalogue(file); checked != exitOk)
+            return checked;
+        const catalog::MenuEntry entry{parsed.words[1], parsed.words[2],
+                                       optionValue(parsed, "--path"), optionValue(parsed, "--icon"),
+                                       optionValue(parsed, "--address")};
+        if (!catalog::addMenuEntry(file, password_, entry))
+            return failed("cannot add to " + file);
+        return exitOk;
+    }
+
+    int list(const Parsed& parsed)
+    {
+        if (parsed.error)
+            return badInput(*parsed.error);
+        if (parsed.words.size() != 1)
+            return badInput(usage);
+        const std::string& file = parsed.words[0];
+        if (const int checked = checkCatalogue(file); checked != exitOk)
+            return checked;
+        const auto entries = catalog::readMenuEntries(file, password_);
+        if (!entries)
+            return failed("cannot read " + file);
+        for (const auto& entry : *entries) {
+            output_ << entry.category.value_or("") << '\t' << entry.name.value_or("") << '\t'
+                    << entry.path.value_or("") << '\t' << entry.iconPath.value_or("") << '\t'
+                    << entry.address.value_or("") << '\n';
+        }
+        output_.flush();
+        return exitOk;
+    }
+
+    // A missing file, a wrong password and a file that is no catalogue are the user's to fix.
+    int checkCatalogue(const std::string& file)
+    {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error))
+            return badInput(file + " does not exist");
+        if (!catalog::readMenuEntries(file, password_))
+            return badInput(file + " is not a catalogue, or the password does not open it");
+        return exitOk;
+    }
+
+    int badInput(const std::string& message)
+    {
+        errors_ << "corvella-catalog: " << message << '\n';
+        return exitBadInput;
+    }
+
+    int failed(const std::string& message)
+    {
+        errors_ << "corvella-catalog: " << message << '\n';
+        return exitFailed;
+    }
+
+    const std::string& password_;
+    std::ostream& output_;
+    std::ostream& errors_;
+};
+
+} // namespace
+
+int runCatalogTool(const std::vector<std::string>& arguments, const std::string& password,
+                   std::ostream& output, std::ostream& errors)
+{
+    return Tool(password, output, errors).run(arguments);
+}
+
+} // namespace corvella::tools

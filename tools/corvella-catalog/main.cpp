@@ -1,0 +1,16 @@
+#include "catalog_tool.h"
+#include "common/settings.h"
+
+#include <QCoreApplication>
+
+#include <iostream>
+
+int main(int argc, char* argv[])
+{
+    const QCoreApplication application(argc, argv);
+    // The raw bytes, not Qt's decoded copy: names are stored exactly as given.
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const auto settings = corvella::common::Settings::fromEnvironment();
+    return corvella::tools::runCatalogTool(arguments, settings.catalogPassword, std::cout,
+                                           std::cerr);
+}
