@@ -10,22 +10,6 @@ namespace corvella::catalog {
 
 namespace {
 
-bool unlock(sqlite3* db, const std::string& password)
-{
-    if (password.empty())
-        return true;
-    return sqlite3_key(db, password.data(), static_cast<int>(password.size())) == SQLITE_OK;
-}
-
-// Reading the schema is also what proves the password: a wrong key, a text file or any other
-// non-database fails right here.
-bool holdsCatalogue(sqlite3* db)
-{
-    PreparedStatement lookup(
-        db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
-    return lookup.valid() && lookup.bind({tableName}) && lookup.step() == SQLITE_ROW;
-}
-
 // A select gains the rowid in front, so edits can find their way back to their row.
 std::optional<std::string> withRowid(const std::string& sql)
 {
@@ -57,31 +41,6 @@ std::string sourceTable(const PreparedStatement& statement)
 }
 
 } // namespace
-
-Connection::~Connection()
-{
-    close();
-}
-
-bool Connection::connect(const std::string& path, const std::string& password)
-{
-    close();
-    // Even a failed open hands back a handle that must be closed.
-    const int opened = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-    if (opened != SQLITE_OK || !unlock(db_, password) || !registerCaseIgnoringMatching(db_) ||
-        !holdsCatalogue(db_)) {
-        close();
-        return false;
-    }
-    return true;
-}
-
-void Connection::close()
-{
-    if (db_)
-        sqlite3_close_v2(db_);
-    db_ = nullptr;
-}
 
 Recordset::Recordset(Connection& connection, common::Prompter& prompter)
     : connection_(connection), prompter_(prompter)
