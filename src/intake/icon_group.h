@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,9 +9,12 @@
 
 namespace corvella::intake {
 
+// No icon source is read beyond this, and no group holds more image bytes than this.
+inline constexpr std::size_t maxIconSourceBytes = 64 * 1024 * 1024;
+
 // One image of an icon group, as stored: a BMP DIB (header, XOR bitmap, AND mask) or PNG bytes.
 struct IconImage {
-    int width = 0;  // 0 in a directory entry means 256; stored here as the real size
+    int width = 0; // 0 in a directory entry means 256; stored here as the real size
     int height = 0;
     int colorCount = 0;
     int planes = 0;
@@ -39,5 +43,8 @@ std::string writeIcoFile(const IconGroup& group);
 // The image that the system would choose for a large (32 × 32) icon: exact size first, then
 // the closest size, then the deepest colour.
 const IconImage* bestImageFor(const IconGroup& group, int size = 32);
+
+// Whether stored image bytes are PNG rather than a DIB.
+bool isPngImage(std::string_view data);
 
 } // namespace corvella::intake

@@ -1,1 +1,205 @@
-// placeholder
+#include "intake/icon_loader.h"
+
+#include "intake/desktop_entry.h"
+#include "intake/icon_group.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLocale>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+
+namespace corvella::intake {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Only regular files are opened, so a FIFO or device named like an icon cannot block.
+std::optional<std::string> readIconSource(const fs::path& path)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+        return std::nullopt;
+    const auto size = fs::file_size(path, error);
+    if (error)
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes(std::min<std::uintmax_t>(size, maxIconSourceBytes), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+std::string lowerExtension(const fs::path& path)
+{
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+bool looksLikeIconSource(std::string_view bytes)
+{
+    return bytes.starts_with("MZ") || bytes.starts_with(std::string_view("\0\0\1\0", 4));
+}
+
+bool looksLikeSvg(std::string_view bytes, const std::string& extension)
+{
+    if (extension == ".svg" || extension == ".svgz")
+        return true;
+    const auto start = bytes.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos)
+        return false;
+    bytes.remove_prefix(start);
+    return bytes.starts_with("<svg") || bytes.starts_with("<?xml");
+}
+
+QByteArray toByteArray(std::string_view bytes)
+{
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QImage transparentCanvas()
+{
+    QImage canvas(largeIconSize, largeIconSize, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    return canvas;
+}
+
+// Any picture as a 32 × 32 icon, scaled smoothly and centred when it is not square.
+QImage fitToIconSize(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    QImage converted = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (converted.size() == QSize(largeIconSize, largeIconSize))
+        return converted;
+    const QImage scaled = converted.scaled(largeIconSize, largeIconSize, Qt::KeepAspectRatio,
+                                           Qt::SmoothTransformation);
+    QImage canvas = transparentCanvas();
+    QPainter painter(&canvas);
+    painter.drawImage((largeIconSize - scaled.width()) / 2, (largeIconSize - scaled.height()) / 2,
+                      scaled);
+    return canvas;
+}
+
+QImage renderSvg(std::string_view bytes)
+{
+    QSvgRenderer renderer(toByteArray(bytes));
+    if (!renderer.isValid())
+        return {};
+    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+    QImage canvas = transparentCanvas();
+    QPainter painter(&canvas);
+    renderer.render(&painter);
+    return canvas;
+}
+
+QImage loadIconGroup(std::string_view bytes)
+{
+    const auto group = readFirstIconGroup(bytes);
+    if (!group)
+        return {};
+    return fitToIconSize(decodeIconImage(bestImageFor(*group, largeIconSize)->data));
+}
+
+QImage loadFrom(const fs::path& path, const IconSearchPaths& themePaths, bool followLaunchers);
+
+// The desktop's own theme first, as every other program shows that icon; our search of the
+// hicolor and pixmap folders covers sessions without one (and tests).
+QImage loadThemeIcon(const std::string& name, const IconSearchPaths& themePaths)
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        const QIcon icon = QIcon::fromTheme(QString::fromStdString(name));
+        if (!icon.isNull()) {
+            QImage image =
+                fitToIconSize(icon.pixmap(QSize(largeIconSize, largeIconSize), 1.0).toImage());
+            if (!image.isNull())
+                return image;
+        }
+    }
+    const auto file = findThemeIconFile(name, themePaths);
+    return file ? loadFrom(*file, themePaths, false) : QImage();
+}
+
+QImage loadLauncherIcon(std::string_view bytes, const IconSearchPaths& themePaths)
+{
+    const auto entry = readDesktopEntry(bytes, QLocale().name().toStdString());
+    if (!entry || entry->icon.empty())
+        return {};
+    const fs::path icon = entry->icon;
+    if (icon.is_absolute())
+        return loadFrom(icon, themePaths, false);
+    return loadThemeIcon(entry->icon, themePaths);
+}
+
+// A launcher's icon is never itself a launcher, so one step of indirection is all there is.
+QImage loadFrom(const fs::path& path, const IconSearchPaths& themePaths, bool followLaunchers)
+{
+    const auto bytes = readIconSource(path);
+    if (!bytes)
+        return {};
+    if (looksLikeIconSource(*bytes))
+        return loadIconGroup(*bytes);
+    const std::string extension = lowerExtension(path);
+    if (extension == ".desktop")
+        return followLaunchers ? loadLauncherIcon(*bytes, themePaths) : QImage();
+    if (looksLikeSvg(*bytes, extension))
+        return renderSvg(*bytes);
+    return fitToIconSize(QImage::fromData(toByteArray(*bytes)));
+}
+
+} // namespace
+
+QImage loadFirstIcon(const std::string& path)
+{
+    return loadFirstIcon(path, IconSearchPaths::fromEnvironment());
+}
+
+QImage loadFirstIcon(const std::string& path, const IconSearchPaths& themePaths)
+{
+    if (path.empty())
+        return {};
+    return loadFrom(path, themePaths, true);
+}
+
+QImage IconCache::icon(const std::string& path)
+{
+    std::error_code error;
+    const fs::path file(path);
+    if (path.empty() || !fs::is_regular_file(file, error))
+        return {};
+    const auto size = fs::file_size(file, error);
+    if (error)
+        return {};
+    const auto modified = fs::last_write_time(file, error);
+    if (error)
+        return {};
+    const Key key{
+        path, static_cast<long long>(size),
+        std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count()};
+    if (const auto found = entries_.find(key); found != entries_.end())
+        return found->second;
+
+    // The file changed since it was decoded: its older images are of no further use.
+    auto stale = entries_.lower_bound(Key{path, LLONG_MIN, LLONG_MIN});
+    while (stale != entries_.end() && std::get<0>(stale->first) == path)
+        stale = entries_.erase(stale);
+
+    QImage image = loadFirstIcon(path);
+    entries_.emplace(key, image);
+    return image;
+}
+
+} // namespace corvella::intake

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "intake/icon_theme_search.h"
+
 #include <QImage>
 
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 namespace corvella::intake {
@@ -15,6 +18,10 @@ inline constexpr int largeIconSize = 32;
 // (.exe/.dll/.icl, by content), image files (.png/.svg/.xpm) and .desktop launchers (their
 // Icon= through the icon theme). A null image when the file gives no icon.
 QImage loadFirstIcon(const std::string& path);
+
+// The same, with the folders in which a launcher's theme icon name is looked for when the
+// desktop's own icon theme does not know it.
+QImage loadFirstIcon(const std::string& path, const IconSearchPaths& themePaths);
 
 // Decodes one stored icon image (DIB with AND mask, or PNG) into a 32-bit ARGB image.
 QImage decodeIconImage(std::string_view data);

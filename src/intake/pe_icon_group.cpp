@@ -1,0 +1,274 @@
+// Icon groups straight from the resource table of a PE file (.exe, .dll, .icl), PE32 or PE32+.
+// Every offset in such a file is untrusted: each read is bounds-checked, and the resource
+// tree is walked a fixed number of levels deep, so a tree that points back into itself ends.
+#include "intake/byte_view.h"
+#include "intake/icon_group.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace corvella::intake {
+
+namespace {
+
+constexpr std::uint16_t dosMagic = 0x5A4D;        // "MZ"
+constexpr std::uint32_t peSignature = 0x00004550; // "PE\0\0"
+constexpr std::uint16_t pe32Magic = 0x10B;
+constexpr std::uint16_t pe32PlusMagic = 0x20B;
+constexpr std::uint32_t resourceDirectoryIndex = 2;
+constexpr std::size_t sectionHeaderSize = 40;
+
+constexpr std::uint16_t rtIcon = 3;
+constexpr std::uint16_t rtGroupIcon = 14;
+constexpr std::uint32_t highBit = 0x80000000;
+constexpr std::size_t resourceDirectorySize = 16;
+constexpr std::size_t resourceEntrySize = 8;
+constexpr std::size_t resourceDataEntrySize = 16;
+
+constexpr std::size_t groupHeaderSize = 6;
+constexpr std::size_t groupEntrySize = 14;
+
+struct Section {
+    std::uint32_t virtualAddress = 0;
+    std::uint32_t virtualSize = 0;
+    std::uint32_t rawSize = 0;
+    std::uint32_t rawOffset = 0;
+
+    // The offset of rva within this section's mapped range, if it lies there.
+    std::optional<std::uint32_t> offsetOf(std::uint32_t rva) const
+    {
+        const std::uint32_t span = virtualSize != 0 ? virtualSize : rawSize;
+        if (rva < virtualAddress || rva - virtualAddress >= span)
+            return std::nullopt;
+        return rva - virtualAddress;
+    }
+};
+
+// The headers of a PE file, enough to find the resources and map their addresses.
+class PeFile {
+public:
+    static std::optional<PeFile> open(std::string_view bytes)
+    {
+        const ByteView file(bytes);
+        if (!file.has(0, 64) || file.u16(0) != dosMagic)
+            return std::nullopt;
+        const std::uint64_t pe = file.u32(0x3C);
+        if (!file.has(pe, 24) || file.u32(pe) != peSignature)
+            return std::nullopt;
+
+        const std::uint64_t coff = pe + 4;
+        const unsigned sectionCount = file.u16(coff + 2);
+        const unsigned optionalSize = file.u16(coff + 16);
+        const std::uint64_t optional = coff + 20;
+        if (!file.has(optional, optionalSize))
+            return std::nullopt;
+
+        std::uint64_t directories = 0;
+        switch (file.u16(optional)) {
+        case pe32Magic: directories = 96; break;
+        case pe32PlusMagic: directories = 112; break;
+        default: return std::nullopt;
+        }
+        const std::uint64_t resourceEntry = directories + resourceDirectoryIndex * 8;
+        if (file.u32(optional + directories - 4) <= resourceDirectoryIndex ||
+            resourceEntry + 8 > optionalSize)
+            return std::nullopt;
+
+        PeFile result(bytes);
+        result.resourceRva_ = file.u32(optional + resourceEntry);
+        const std::uint64_t table = optional + optionalSize;
+        for (unsigned i = 0; i < sectionCount; ++i) {
+            const std::uint64_t header = table + std::uint64_t{i} * sectionHeaderSize;
+            if (!file.has(header, sectionHeaderSize))
+                return std::nullopt;
+            result.sections_.push_back({.virtualAddress = file.u32(header + 12),
+                                        .virtualSize = file.u32(header + 8),
+                                        .rawSize = file.u32(header + 16),
+                                        .rawOffset = file.u32(header + 20)});
+        }
+        if (result.resourceRva_ == 0)
+            return std::nullopt;
+        return result;
+    }
+
+    // The file bytes behind [rva, rva + length), when the file holds all of them.
+    std::optional<std::string_view> bytesAt(std::uint32_t rva, std::uint32_t length) const
+    {
+        const Section* section = sectionOf(rva);
+        if (!section)
+            return std::nullopt;
+        const std::uint64_t offset = *section->offsetOf(rva);
+        if (offset + length > section->rawSize)
+            return std::nullopt;
+        return file_.slice(section->rawOffset + offset, length);
+    }
+
+    // From the root of the resource tree to the end of its section (as far as the file goes):
+    // the offsets inside the tree count from that root.
+    std::optional<std::string_view> resourceTree() const
+    {
+        const Section* section = sectionOf(resourceRva_);
+        if (!section)
+            return std::nullopt;
+        const std::uint64_t offset = *section->offsetOf(resourceRva_);
+        if (offset >= section->rawSize)
+            return std::nullopt;
+        const std::uint64_t start = section->rawOffset + offset;
+        if (start >= file_.size())
+            return std::nullopt;
+        const std::uint64_t length =
+            std::min<std::uint64_t>(section->rawSize - offset, file_.size() - start);
+        return file_.slice(start, length);
+    }
+
+private:
+    explicit PeFile(std::string_view bytes) : file_(bytes) {}
+
+    const Section* sectionOf(std::uint32_t rva) const
+    {
+        for (const Section& section : sections_) {
+            if (section.offsetOf(rva))
+                return &section;
+        }
+        return nullptr;
+    }
+
+    ByteView file_;
+    std::uint32_t resourceRva_ = 0;
+    std::vector<Section> sections_;
+};
+
+struct ResourceEntry {
+    std::uint32_t name = 0;   // high bit: offset of a name string; else an ID
+    std::uint32_t target = 0; // high bit: offset of a subdirectory; else of a data entry
+
+    bool isNamed() const { return (name & highBit) != 0; }
+    bool leadsToDirectory() const { return (target & highBit) != 0; }
+    std::uint32_t targetOffset() const { return target & ~highBit; }
+};
+
+// The three-level resource tree: type, then name or ID, then language.
+class ResourceTree {
+public:
+    ResourceTree(const PeFile& pe, std::string_view tree) : pe_(pe), tree_(tree) {}
+
+    // Entries in file order, which is enumeration order: named ones first, then IDs.
+    std::vector<ResourceEntry> entries(std::uint32_t directory) const
+    {
+        std::vector<ResourceEntry> result;
+        if (!tree_.has(directory, resourceDirectorySize))
+            return result;
+        const unsigned count = tree_.u16(directory + 12) + tree_.u16(directory + 14);
+        for (unsigned i = 0; i < count; ++i) {
+            const std::uint64_t entry =
+                directory + resourceDirectorySize + std::uint64_t{i} * resourceEntrySize;
+            if (!tree_.has(entry, resourceEntrySize))
+                break;
+            result.push_back({tree_.u32(entry), tree_.u32(entry + 4)});
+        }
+        return result;
+    }
+
+    // Looked up for every image of a group, so it reads one entry rather than the list.
+    std::optional<ResourceEntry> firstEntry(std::uint32_t directory) const
+    {
+        const std::uint64_t entry = std::uint64_t{directory} + resourceDirectorySize;
+        if (!tree_.has(directory, resourceDirectorySize) ||
+            tree_.u16(directory + 12) + tree_.u16(directory + 14) == 0 ||
+            !tree_.has(entry, resourceEntrySize))
+            return std::nullopt;
+        return ResourceEntry{tree_.u32(entry), tree_.u32(entry + 4)};
+    }
+
+    std::optional<std::uint32_t> typeDirectory(std::uint16_t type) const
+    {
+        for (const ResourceEntry& entry : entries(0)) {
+            if (!entry.isNamed() && entry.name == type && entry.leadsToDirectory())
+                return entry.targetOffset();
+        }
+        return std::nullopt;
+    }
+
+    // The bytes of the first language of a name or ID entry.
+    std::optional<std::string_view> firstLanguageData(const ResourceEntry& named) const
+    {
+        if (!named.leadsToDirectory())
+            return std::nullopt;
+        const auto language = firstEntry(named.targetOffset());
+        if (!language || language->leadsToDirectory())
+            return std::nullopt;
+        const std::uint32_t dataEntry = language->targetOffset();
+        if (!tree_.has(dataEntry, resourceDataEntrySize))
+            return std::nullopt;
+        return pe_.bytesAt(tree_.u32(dataEntry), tree_.u32(dataEntry + 4));
+    }
+
+private:
+    const PeFile& pe_;
+    ByteView tree_;
+};
+
+int sizeFromDirectory(std::uint8_t stored)
+{
+    return stored == 0 ? 256 : stored;
+}
+
+} // namespace
+
+std::optional<IconGroup> readPeIconGroup(std::string_view bytes)
+{
+    const auto pe = PeFile::open(bytes);
+    if (!pe)
+        return std::nullopt;
+    const auto treeBytes = pe->resourceTree();
+    if (!treeBytes)
+        return std::nullopt;
+    const ResourceTree tree(*pe, *treeBytes);
+
+    const auto groups = tree.typeDirectory(rtGroupIcon);
+    const auto icons = tree.typeDirectory(rtIcon);
+    if (!groups || !icons)
+        return std::nullopt;
+    const auto firstGroup = tree.firstEntry(*groups);
+    if (!firstGroup)
+        return std::nullopt;
+    const auto groupData = tree.firstLanguageData(*firstGroup);
+    if (!groupData)
+        return std::nullopt;
+
+    std::unordered_map<std::uint32_t, ResourceEntry> iconsById;
+    for (const ResourceEntry& entry : tree.entries(*icons)) {
+        if (!entry.isNamed())
+            iconsById.try_emplace(entry.name, entry);
+    }
+
+    const ByteView group(*groupData);
+    if (!group.has(0, groupHeaderSize) || group.u16(0) != 0 || group.u16(2) != 1)
+        return std::nullopt;
+    IconGroup result;
+    std::size_t budget = maxIconSourceBytes;
+    const unsigned count = group.u16(4);
+    for (unsigned i = 0; i < count; ++i) {
+        const std::uint64_t entry = groupHeaderSize + std::uint64_t{i} * groupEntrySize;
+        if (!group.has(entry, groupEntrySize))
+            break;
+        const auto icon = iconsById.find(group.u16(entry + 12));
+        if (icon == iconsById.end())
+            continue;
+        const auto data = tree.firstLanguageData(icon->second);
+        if (!data || data->empty() || data->size() > budget)
+            continue;
+        budget -= data->size();
+        result.images.push_back({.width = sizeFromDirectory(group.u8(entry)),
+                                 .height = sizeFromDirectory(group.u8(entry + 1)),
+                                 .colorCount = group.u8(entry + 2),
+                                 .planes = group.u16(entry + 4),
+                                 .bitCount = group.u16(entry + 6),
+                                 .data = std::string(*data)});
+    }
+    if (result.images.empty())
+        return std::nullopt;
+    return result;
+}
+
+} // namespace corvella::intake
