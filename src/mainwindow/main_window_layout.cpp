@@ -107,7 +107,9 @@ void MainWindow::buildListAndMenu()
 
 void MainWindow::buildStatusRow()
 {
-    状态条1 = place(new QStatusBar(this), "状态条1", {0, 414, 634, 20});
+    // Docked at the bottom edge, as a status bar is; the list view and the category group end
+    // where it begins, and the banner rides over its last part.
+    状态条1 = place(new QStatusBar(this), "状态条1", {0, 432, 634, 20});
     状态条1->setSizeGripEnabled(false);
     static constexpr int partWidths[3] = {60, 167, 0};
     for (int part = 0; part < 3; ++part) {
@@ -118,10 +120,11 @@ void MainWindow::buildStatusRow()
         状态条1->addWidget(statusParts_[part], partWidths[part] > 0 ? 0 : 1);
     }
     statusParts_[0]->setText("现在时间：");
-    状态条1->raise();
 
     标签1 = place(new QLabel("承接进销存、企业管理系统及各类中小型软件定制开发", this), "标签1",
                 {296, 439, 336, 13});
+    标签1->setAttribute(Qt::WA_TranslucentBackground);
+    标签1->raise();
 }
 
 } // namespace corvella::mainwindow

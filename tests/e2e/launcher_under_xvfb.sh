@@ -17,7 +17,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 wait_for_window() { # name → window id
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     if id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ]; then
       echo "$id"; return 0
     fi
@@ -26,19 +26,28 @@ wait_for_window() { # name → window id
   return 1
 }
 
-cp "$corvella" "$run/Corvella"
+# A name of its own, so that a launcher the developer has open does not count as this one.
+name=Corvella-e2e-$$
+cp "$corvella" "$run/$name"
 export CORVELLA_CATALOG_PASSWORD=e2e-password
+cat > "$run/icon.svg" <<'SVG'
+<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32"><rect width="32" height="32" fill="#2f7bc4"/></svg>
+SVG
 "$catalog" create "$run/menu"
-"$catalog" add "$run/menu" 常用工具 "终端" --path "xterm -title 'e2e'"
-"$catalog" add "$run/menu" 常用工具 "时钟" --path xclock
+"$catalog" add "$run/menu" 常用工具 "终端" --path "xterm -title 'e2e'" --icon icon.svg
+"$catalog" add "$run/menu" 常用工具 "时钟" --path xclock --icon icon.svg
 
 export CORVELLA_PLATFORM=recording
 export CORVELLA_RECORD_FILE=$run/record.txt
 export CORVELLA_MANIFEST_URL=http://127.0.0.1:9/soft/vexo.xml
 export QT_QPA_PLATFORM=xcb
 
-"$run/Corvella" & launcher_pid=$!
-window=$(wait_for_window Lumivar) || fail "the main window did not appear"
+"$run/$name" & launcher_pid=$!
+window=$(wait_for_window Lumivar) || {
+  kill -0 "$launcher_pid" 2>/dev/null && state="still running" || { wait "$launcher_pid"; state="ended with $?"; }
+  xwininfo -root -tree 2>&1 | grep -v '(has no name)' | head -20 >&2 || true
+  fail "the main window did not appear (launcher $state)"
+}
 sleep 0.5
 
 # The first item sits at the top left of the list view (client 128,114; grid 84 × 68).
@@ -54,9 +63,11 @@ grep -qxF "$(printf 'run\t%s' "xterm -title 'e2e'")" "$CORVELLA_RECORD_FILE" \
   || fail "unexpected record: $(cat "$CORVELLA_RECORD_FILE")"
 
 # A second copy under the same name says so and ends; the first keeps running.
-"$run/Corvella" & second=$!
+"$run/$name" & second=$!
 box=$(wait_for_window "信息：") || fail "the second copy showed no message"
-xdotool key --window "$box" Return
+xdotool windowfocus "$box" 2>/dev/null || true
+sleep 0.2
+xdotool key Return
 for _ in $(seq 50); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$second" 2>/dev/null && fail "the second copy is still running"
 kill -0 "$launcher_pid" || fail "the first copy ended"

@@ -12,7 +12,7 @@ namespace {
 
 using ::testing::UnorderedElementsAre;
 
-TEST(ProcFsProcessTable, NamesComeFromTheExecutableThenTheFirstArgumentThenTheShortName)
+TEST(ProcFsProcessTable, NamesComeFromTheExecutableThenTheFirstArgumentThenTheShortNameForLiveProcesses)
 {
     corvella::testing::TempFolder proc;
     std::filesystem::create_directories(proc.path() / "10");
@@ -23,6 +23,8 @@ TEST(ProcFsProcessTable, NamesComeFromTheExecutableThenTheFirstArgumentThenTheSh
     std::filesystem::create_symlink("/opt/old/Corvella (deleted)", proc.path() / "40_exe_target");
     std::filesystem::create_directories(proc.path() / "40");
     std::filesystem::rename(proc.path() / "40_exe_target", proc.path() / "40" / "exe");
+    proc.write("50/comm", "Corvella\n");
+    proc.write("50/stat", "50 (Corvella) Z 1 50 50 0 -1\n");
     proc.write("self/comm", "ignored\n");
     proc.write("net/comm", "ignored\n");
 

@@ -37,6 +37,17 @@ std::string executableName(const fs::path& processFolder)
     return firstLine(processFolder / "comm", '\n');
 }
 
+// A process that has ended but not been waited for still has a folder; it runs no more.
+bool hasEnded(const fs::path& processFolder)
+{
+    const auto stat = firstLine(processFolder / "stat", '\n');
+    const auto nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos || nameEnd + 2 >= stat.size())
+        return false;
+    const char state = stat[nameEnd + 2];
+    return state == 'Z' || state == 'X';
+}
+
 bool isProcessFolder(const fs::directory_entry& entry)
 {
     const auto name = entry.path().filename().string();
@@ -49,7 +60,7 @@ std::vector<std::string> ProcFsProcessTable::executableNames()
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(procRoot_, error)) {
-        if (!isProcessFolder(entry))
+        if (!isProcessFolder(entry) || hasEnded(entry.path()))
             continue;
         // A process may end while it is read; it then simply has no name.
         if (auto name = executableName(entry.path()); !name.empty())

@@ -8,7 +8,7 @@ namespace corvella::platform::posix {
 
 // Reads /proc. A process's name is the file name of its executable where the link can be
 // read (own processes), else of its first argument, else the kernel's short name, so that
-// other users' processes count too.
+// other users' processes count too. Processes that have ended are left out.
 class ProcFsProcessTable final : public ProcessTable {
 public:
     explicit ProcFsProcessTable(std::string procRoot = "/proc") : procRoot_(std::move(procRoot)) {}

@@ -1,0 +1,82 @@
+// `list fill` of many entries with distinct ICO icons into the real list view, with the icon
+// cache cold (every icon decoded) and warm (the same entries listed again).
+#include "bench_catalogue.h"
+
+#include "catalog/catalog_store.h"
+#include "intake/icon_loader.h"
+#include "mainwindow/category_browser.h"
+#include "mainwindow/entry_list_widget.h"
+#include "platform/testing/fakes.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <map>
+
+namespace {
+using namespace corvella;
+constexpr const char* password = "bench";
+
+struct Fixture {
+    explicit Fixture(int entries)
+        : folder(std::filesystem::temp_directory_path() /
+                 ("corvella-bench-" + std::to_string(entries)))
+    {
+        bench::makeBenchRunFolder(folder.string(), entries, password);
+        connection.connect((folder / "menu").string(), password);
+    }
+    ~Fixture() { std::filesystem::remove_all(folder); }
+
+    std::filesystem::path folder;
+    catalog::Connection connection;
+    platform::testing::ScriptedPrompter prompter;
+    platform::testing::FakeLauncher launcher;
+    catalog::Recordset recordset{connection, prompter};
+    mainwindow::MainState state;
+    mainwindow::EntryListWidget list{state.iconImages, nullptr};
+    intake::IconCache cache;
+    mainwindow::CategoryBrowser browser{
+        state, recordset, list, prompter, launcher,
+        {[this](const std::string& path) { return cache.icon(path); }, {}, {}}};
+};
+
+Fixture& fixtureFor(int entries)
+{
+    static std::map<int, std::unique_ptr<Fixture>> fixtures;
+    auto& fixture = fixtures[entries];
+    if (!fixture)
+        fixture = std::make_unique<Fixture>(entries);
+    return *fixture;
+}
+
+void listFill(benchmark::State& state, bool warm)
+{
+    auto& fixture = fixtureFor(static_cast<int>(state.range(0)));
+    fixture.browser.showCategory("常用工具"); // warms the cache and the file system
+    for (auto _ : state) {
+        if (!warm)
+            fixture.cache.clear();
+        fixture.browser.showCategory("常用工具");
+        QApplication::processEvents(); // let the view lay its items out
+    }
+    state.counters["items"] = fixture.list.count();
+}
+
+void BM_ListFillCold(benchmark::State& state) { listFill(state, false); }
+void BM_ListFillWarm(benchmark::State& state) { listFill(state, true); }
+
+BENCHMARK(BM_ListFillCold)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListFillWarm)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
