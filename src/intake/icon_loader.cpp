@@ -4,6 +4,8 @@
 #include "intake/icon_group.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
@@ -12,7 +14,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -176,19 +177,13 @@ QImage loadFirstIcon(const std::string& path, const IconSearchPaths& themePaths)
 
 QImage IconCache::icon(const std::string& path)
 {
-    std::error_code error;
-    const fs::path file(path);
-    if (path.empty() || !fs::is_regular_file(file, error))
+    if (path.empty())
         return {};
-    const auto size = fs::file_size(file, error);
-    if (error)
+    // One look at the file gives its kind, size and time; listings ask for thousands of them.
+    const QFileInfo file(QString::fromStdString(path));
+    if (!file.isFile())
         return {};
-    const auto modified = fs::last_write_time(file, error);
-    if (error)
-        return {};
-    const Key key{
-        path, static_cast<long long>(size),
-        std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count()};
+    const Key key{path, file.size(), file.lastModified().toMSecsSinceEpoch()};
     if (const auto found = entries_.find(key); found != entries_.end())
         return found->second;
 

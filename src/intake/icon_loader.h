@@ -35,7 +35,7 @@ public:
     std::size_t size() const { return entries_.size(); }
 
 private:
-    using Key = std::tuple<std::string, long long, long long>; // path, size, mtime (ns)
+    using Key = std::tuple<std::string, long long, long long>; // path, size, mtime (ms)
     std::map<Key, QImage> entries_;
 };
 

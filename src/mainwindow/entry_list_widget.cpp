@@ -25,6 +25,8 @@ EntryListWidget::EntryListWidget(const IconImageList& images, QWidget* parent)
 void EntryListWidget::removeAllItems()
 {
     clear();
+    // Icons shown by the last listing stay at hand for the next one; older ones go.
+    previousIcons_ = std::move(icons_);
     icons_.clear();
 }
 
@@ -70,10 +72,14 @@ QIcon EntryListWidget::iconFor(int imageIndex)
     const QImage image = images_.at(imageIndex);
     if (image.isNull())
         return {};
-    auto [known, added] = icons_.try_emplace(image.cacheKey());
-    if (added)
-        known->second = QIcon(QPixmap::fromImage(image));
-    return known->second;
+    const qint64 key = image.cacheKey();
+    if (const auto known = icons_.find(key); known != icons_.end())
+        return known->second;
+    const auto previous = previousIcons_.find(key);
+    const QIcon icon =
+        previous != previousIcons_.end() ? previous->second : QIcon(QPixmap::fromImage(image));
+    icons_.emplace(key, icon);
+    return icon;
 }
 
 } // namespace corvella::mainwindow

@@ -37,6 +37,7 @@ private:
     const IconImageList& images_;
     // Several items often show one decoded image; convert each image to an icon once.
     std::unordered_map<qint64, QIcon> icons_;
+    std::unordered_map<qint64, QIcon> previousIcons_;
 };
 
 } // namespace corvella::mainwindow
