@@ -20,24 +20,26 @@ export CORVELLA_PLATFORM=recording CORVELLA_RECORD_FILE=$work/record.txt
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
-# Prints the milliseconds from start to a visible window titled $1; leaves the pid in $pid.
+# Sets $elapsed to the milliseconds from start to a visible window titled $1, and $pid.
 time_to_window() {
   local title=$1; shift
   local start; start=$(now_ms)
-  "$@" & pid=$!
+  "$@" >/dev/null 2>&1 & pid=$!
   until xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; do sleep 0.005; done
-  echo $(( $(now_ms) - start ))
+  elapsed=$(( $(now_ms) - start ))
 }
 
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
 launcher=() minimal=() rss=
 for _ in 1 2 3 4 5; do
-  launcher+=("$(time_to_window Lumivar "$work/Corvella")")
+  time_to_window Lumivar "$work/Corvella"
+  launcher+=("$elapsed")
   sleep 0.3
   rss=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")
   kill "$pid"; wait "$pid" 2>/dev/null || true
-  minimal+=("$(time_to_window Minimal "$build/bench/minimal_window")")
+  time_to_window Minimal "$build/bench/minimal_window"
+  minimal+=("$elapsed")
   kill "$pid"; wait "$pid" 2>/dev/null || true
 done
 
