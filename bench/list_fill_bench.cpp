@@ -1,7 +1,6 @@
 // `list fill` of many entries with distinct ICO icons into the real list view, with the icon
 // cache cold (every icon decoded) and warm (the same entries listed again).
 #include "bench_catalogue.h"
-
 #include "catalog/catalog_store.h"
 #include "intake/icon_loader.h"
 #include "mainwindow/category_browser.h"
@@ -9,8 +8,8 @@
 #include "platform/testing/fakes.h"
 
 #include <QApplication>
-#include <benchmark/benchmark.h>
 
+#include <benchmark/benchmark.h>
 #include <filesystem>
 #include <map>
 
@@ -37,8 +36,9 @@ struct Fixture {
     mainwindow::EntryListWidget list{state.iconImages, nullptr};
     intake::IconCache cache;
     mainwindow::CategoryBrowser browser{
-        state, recordset, list, prompter, launcher,
-        {[this](const std::string& path) { return cache.icon(path); }, {}, {}}};
+        state,    recordset,
+        list,     prompter,
+        launcher, {[this](const std::string& path) { return cache.icon(path); }, {}, {}}};
 };
 
 Fixture& fixtureFor(int entries)
@@ -63,8 +63,14 @@ void listFill(benchmark::State& state, bool warm)
     state.counters["items"] = fixture.list.count();
 }
 
-void BM_ListFillCold(benchmark::State& state) { listFill(state, false); }
-void BM_ListFillWarm(benchmark::State& state) { listFill(state, true); }
+void BM_ListFillCold(benchmark::State& state)
+{
+    listFill(state, false);
+}
+void BM_ListFillWarm(benchmark::State& state)
+{
+    listFill(state, true);
+}
 
 BENCHMARK(BM_ListFillCold)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListFillWarm)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,6 @@
 // make_bench_run_folder FOLDER ENTRIES: a run folder with a catalogue of ENTRIES programs,
 // each with an icon of its own, keyed with $CORVELLA_CATALOG_PASSWORD or the default.
 #include "bench_catalogue.h"
-
 #include "common/settings.h"
 
 #include <QCoreApplication>

@@ -34,7 +34,7 @@ class CategoryBrowser {
 public:
     using IconSource = std::function<QImage(const std::string& path)>;
     struct Hooks {
-        IconSource iconFor;                  // the first icon of a file at 32 × 32, or null
+        IconSource iconFor; // the first icon of a file at 32 × 32, or null
         std::function<void()> rearmDropTarget;
         std::function<void()> minimiseWindow;
     };

@@ -16,8 +16,7 @@
 namespace corvella::mainwindow {
 
 namespace {
-template <typename T>
-T* place(T* widget, const char* name, QRect geometry)
+template <typename T> T* place(T* widget, const char* name, QRect geometry)
 {
     widget->setObjectName(QString::fromUtf8(name));
     widget->setGeometry(geometry);
@@ -77,8 +76,9 @@ void MainWindow::buildCategoryButtons()
     static constexpr int buttonTops[categoryWords.size()] = {16, 55, 94, 133, 172, 211, 250, 291};
     for (std::size_t i = 0; i < categoryWords.size(); ++i) {
         const QString word = QString::fromUtf8(categoryWords[i]);
-        auto* button = place(new QPushButton(word, 分组框1),
-                             ("超级按钮_" + word).toUtf8().constData(), {10, buttonTops[i], 96, 24});
+        auto* button =
+            place(new QPushButton(word, 分组框1), ("超级按钮_" + word).toUtf8().constData(),
+                  {10, buttonTops[i], 96, 24});
         connect(button, &QPushButton::clicked, this,
                 [this, word] { browser_->showCategory(word.toStdString()); });
     }
@@ -86,7 +86,8 @@ void MainWindow::buildCategoryButtons()
 
 void MainWindow::buildListAndMenu()
 {
-    超级列表框 = place(new EntryListWidget(state_.iconImages, this), "超级列表框", {128, 114, 502, 317});
+    超级列表框 =
+        place(new EntryListWidget(state_.iconImages, this), "超级列表框", {128, 114, 502, 317});
     connect(超级列表框, &EntryListWidget::doubleClickedAnywhere, this,
             [this] { browser_->launchSelected(); });
     connect(超级列表框, &EntryListWidget::contextMenuWanted, this, &MainWindow::showContextMenu);
@@ -122,7 +123,7 @@ void MainWindow::buildStatusRow()
     statusParts_[0]->setText("现在时间：");
 
     标签1 = place(new QLabel("承接进销存、企业管理系统及各类中小型软件定制开发", this), "标签1",
-                {296, 439, 336, 13});
+                  {296, 439, 336, 13});
     标签1->setAttribute(Qt::WA_TranslucentBackground);
     标签1->raise();
 }

@@ -5,8 +5,8 @@
 namespace corvella::updatecheck {
 
 enum class StartupCheckOutcome {
-    Continue,    // start-up goes on
-    EndProgram,  // the updater was started; the launcher must end now
+    Continue,   // start-up goes on
+    EndProgram, // the updater was started; the launcher must end now
 };
 
 // The update check that runs once at start-up, before the catalogue is connected.

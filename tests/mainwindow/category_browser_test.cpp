@@ -90,8 +90,9 @@ protected:
     FakeListView view;
     int minimised = 0;
     int rearmed = 0;
-    CategoryBrowser browser{state,    recordset, view, prompter, launcher,
-                            {colourIcon, [this] { ++rearmed; }, [this] { ++minimised; }}};
+    CategoryBrowser browser{state,    recordset,
+                            view,     prompter,
+                            launcher, {colourIcon, [this] { ++rearmed; }, [this] { ++minimised; }}};
 };
 
 TEST_F(CategoryBrowserTest, ACategoryListsItsEntriesAndBecomesCurrent)

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "platform/posix/posix_launcher.h"
 
 #include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace corvella::platform::posix {

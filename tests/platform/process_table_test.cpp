@@ -12,7 +12,8 @@ namespace {
 
 using ::testing::UnorderedElementsAre;
 
-TEST(ProcFsProcessTable, NamesComeFromTheExecutableThenTheFirstArgumentThenTheShortNameForLiveProcesses)
+TEST(ProcFsProcessTable,
+     NamesComeFromTheExecutableThenTheFirstArgumentThenTheShortNameForLiveProcesses)
 {
     corvella::testing::TempFolder proc;
     std::filesystem::create_directories(proc.path() / "10");
