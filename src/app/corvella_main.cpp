@@ -1,4 +1,5 @@
 // The launcher: fixes its run folder, builds its services and shows the main window.
+#include "catalog/advance_connection.h"
 #include "common/run_location.h"
 #include "common/settings.h"
 #include "mainwindow/main_window.h"
@@ -11,19 +12,20 @@ int main(int argc, char** argv)
 {
     using namespace corvella;
 
-    QApplication app(argc, argv);
-    app.setApplicationName("Corvella");
-    app.setDesktopFileName("corvella");
-
     // Data files are named bare and live beside the executable.
     const auto location =
         common::RunLocation::fromExecutablePath(platform::currentExecutablePath());
     platform::changeCurrentDirectory(location.directory);
-
     const auto settings = common::Settings::fromEnvironment();
+    // The catalogue's key derivation is the slowest step of start-up; it runs meanwhile.
+    catalog::AdvanceConnection catalogue(location.file("menu"), settings.catalogPassword);
+
+    QApplication app(argc, argv);
+    app.setApplicationName("Corvella");
+    app.setDesktopFileName("corvella");
     platform::PlatformServices platform(settings);
 
-    mainwindow::MainWindow window(platform.services(), location);
+    mainwindow::MainWindow window(platform.services(), location, &catalogue);
     const auto outcome = window.start();
     if (!outcome.running)
         return outcome.exitCode;

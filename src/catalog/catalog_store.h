@@ -22,6 +22,8 @@ public:
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
+    // Takes over another connection's open file, closing its own first.
+    void adopt(Connection&& other);
 
     // Closes an open connection first. False for a missing file, a wrong password or a file
     // that is not a catalogue (no table `tovik`); never creates a file.

@@ -42,6 +42,15 @@ bool Connection::connect(const std::string& path, const std::string& password)
     return true;
 }
 
+void Connection::adopt(Connection&& other)
+{
+    if (&other == this)
+        return;
+    close();
+    db_ = other.db_;
+    other.db_ = nullptr;
+}
+
 void Connection::close()
 {
     if (db_)

@@ -6,6 +6,10 @@
 
 namespace corvella::mainwindow {
 
+namespace {
+constexpr int storedCaptionRole = Qt::UserRole;
+}
+
 EntryListWidget::EntryListWidget(const IconImageList& images, QWidget* parent)
     : QListWidget(parent), images_(images)
 {
@@ -33,6 +37,9 @@ void EntryListWidget::removeAllItems()
 void EntryListWidget::appendItem(const std::string& caption, int imageIndex)
 {
     auto* item = new QListWidgetItem(QString::fromStdString(caption));
+    // The caption as stored, byte for byte: bytes that are not UTF-8 show as replacement
+    // characters, and the entry must still be found by its name.
+    item->setData(storedCaptionRole, QByteArray::fromStdString(caption));
     item->setToolTip(item->text());
     item->setIcon(iconFor(imageIndex));
     addItem(item);
@@ -47,7 +54,7 @@ int EntryListWidget::selectedIndex() const
 std::string EntryListWidget::itemCaption(int index) const
 {
     const auto* entry = item(index);
-    return entry ? entry->text().toStdString() : std::string();
+    return entry ? entry->data(storedCaptionRole).toByteArray().toStdString() : std::string();
 }
 
 void EntryListWidget::removeItem(int index)

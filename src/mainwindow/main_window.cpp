@@ -19,9 +19,10 @@
 
 namespace corvella::mainwindow {
 
-MainWindow::MainWindow(platform::Services& services, common::RunLocation location)
-    : services_(services), location_(std::move(location)), 记录集1(数据库连接1, *services.prompter),
-      iconCache_(std::make_unique<intake::IconCache>())
+MainWindow::MainWindow(platform::Services& services, common::RunLocation location,
+                       catalog::AdvanceConnection* advance)
+    : services_(services), location_(std::move(location)), advance_(advance),
+      记录集1(数据库连接1, *services.prompter), iconCache_(std::make_unique<intake::IconCache>())
 {
     setObjectName("主窗口");
     setWindowTitle("Lumivar");
@@ -58,7 +59,7 @@ StartOutcome MainWindow::start()
     }
     if (updatecheck::runStartupCheck(services_) == updatecheck::StartupCheckOutcome::EndProgram)
         return {false, 0};
-    if (!数据库连接1.connect(location_.file("menu"), services_.settings->catalogPassword)) {
+    if (!connectCatalogue()) {
         services_.prompter->inform("数据库连接失败！", common::MessageIcon::Error);
         return {false, 1};
     }
@@ -71,6 +72,14 @@ bool MainWindow::isOnlyInstance() const
     const auto names = services_.processes->executableNames();
     const auto sameName = std::count(names.begin(), names.end(), location_.executableName);
     return sameName < 2;
+}
+
+bool MainWindow::connectCatalogue()
+{
+    const auto menu = location_.file("menu");
+    const auto& password = services_.settings->catalogPassword;
+    return advance_ ? advance_->connectInto(数据库连接1, menu, password)
+                    : 数据库连接1.connect(menu, password);
 }
 
 void MainWindow::setStatusText(int part, const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/advance_connection.h"
 #include "catalog/catalog_store.h"
 #include "common/run_location.h"
 #include "mainwindow/main_state.h"
@@ -39,7 +40,9 @@ struct StartOutcome {
 class MainWindow final : public QWidget {
     Q_OBJECT
 public:
-    MainWindow(platform::Services& services, common::RunLocation location);
+    // `advance`, when given, is the catalogue already being opened since program start.
+    MainWindow(platform::Services& services, common::RunLocation location,
+               catalog::AdvanceConnection* advance = nullptr);
     ~MainWindow() override;
 
     // The steps that run once the window exists: single instance, update check, catalogue,
@@ -60,11 +63,13 @@ private:
     void buildListAndMenu();
     void buildStatusRow();
     bool isOnlyInstance() const;
+    bool connectCatalogue();
     void showContextMenu(const QPoint& globalPosition);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     platform::Services& services_;
     common::RunLocation location_;
+    catalog::AdvanceConnection* advance_;
     MainState state_;
     catalog::Connection 数据库连接1;
     catalog::Recordset 记录集1;

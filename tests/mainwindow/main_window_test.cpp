@@ -1,5 +1,7 @@
+#include "catalog/menu_file.h"
 #include "common/settings.h"
 #include "mainwindow/catalogue_fixture.h"
+#include "mainwindow/category_browser.h"
 #include "mainwindow/main_window.h"
 #include "platform/testing/fakes.h"
 #include "support/find_widget.h"
@@ -223,6 +225,31 @@ TEST_F(MainWindowTest, DeleteThroughTheMenuRemovesTheSelectedEntry)
     EXPECT_THAT(prompter.texts(), ElementsAre("确定要删除 终端 吗 ?"));
     EXPECT_THAT(captions(), ElementsAre("时钟"));
     EXPECT_EQ(run.rows().size(), 2u);
+}
+
+TEST_F(MainWindowTest, HugeAndOddNamesListAndLaunchLikeAnyOther)
+{
+    const std::string huge(10 * 1024, 'N');
+    const std::string junk = "\x01\x7f\xc3\x28 \xff' %_ \"";
+    catalog::addMenuEntry(run.menuPath(), RunFolder::password,
+                          {"常用工具", huge, "huge-tool", "/", std::nullopt});
+    catalog::addMenuEntry(run.menuPath(), RunFolder::password,
+                          {"常用工具", junk, "junk-tool", run.menuPath(), std::nullopt});
+    makeWindow().start();
+    window->show();
+    auto* list = findNamed<QListWidget>(*window, "超级列表框");
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->item(2)->text().size(), 10 * 1024);
+    // One long caption must not push the others out of their grid cells.
+    EXPECT_EQ(list->visualItemRect(list->item(2)).size(),
+              list->visualItemRect(list->item(0)).size());
+
+    list->item(2)->setSelected(true);
+    window->browser().launchSelected();
+    list->item(3)->setSelected(true);
+    window->browser().launchSelected();
+    EXPECT_THAT(launcher.runs, ElementsAre("huge-tool", "junk-tool"));
+    EXPECT_TRUE(prompter.shown().empty());
 }
 
 TEST_F(MainWindowTest, PressingInTheSearchBoxHidesTheHintForGood)
