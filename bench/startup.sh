@@ -25,7 +25,10 @@ time_to_window() {
   local title=$1; shift
   local start; start=$(now_ms)
   "$@" >/dev/null 2>&1 & pid=$!
-  until xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; do sleep 0.005; done
+  until xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; do
+    kill -0 "$pid" 2>/dev/null || { echo "$1 ended before showing its window" >&2; exit 1; }
+    sleep 0.005
+  done
   elapsed=$(( $(now_ms) - start ))
 }
 

@@ -20,7 +20,10 @@ int main(int argc, char** argv)
     // The catalogue's key derivation is the slowest step of start-up; it runs meanwhile.
     catalog::AdvanceConnection catalogue(location.file("menu"), settings.catalogPassword);
 
-    QApplication app(argc, argv);
+    // The launcher reads no command line, not even the toolkit's own options.
+    (void)argc;
+    int argumentCount = 1;
+    QApplication app(argumentCount, argv);
     app.setApplicationName("Corvella");
     app.setDesktopFileName("corvella");
     platform::PlatformServices platform(settings);

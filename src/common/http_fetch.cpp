@@ -105,17 +105,4 @@ std::string requestUrl(const std::string& url)
     return url.substr(0, url.find('#'));
 }
 
-// The block sizes a reader of the page would use. curl chooses its own receive buffer before
-// any header arrives, so the fetch itself cannot follow this; it stays as the documented rule.
-long readBlockSize(long long contentLength)
-{
-    constexpr long largeBlock = 102400;
-    constexpr long unknownLengthBlock = 10240;
-    if (contentLength <= 0)
-        return unknownLengthBlock;
-    if (contentLength < largeBlock)
-        return static_cast<long>(contentLength) + 1;
-    return largeBlock;
-}
-
 } // namespace corvella::common

@@ -35,7 +35,5 @@ private:
 // The URL as it is sent: cut at its first '#'.
 std::string requestUrl(const std::string& url);
 
-// The read block size the fetch uses for a given Content-Length header value (-1 when missing).
-long readBlockSize(long long contentLength);
 
 } // namespace corvella::common

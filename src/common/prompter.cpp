@@ -25,6 +25,8 @@ MessageAnswer DialogPrompter::show(const Message& message)
     QMessageBox box(toQt(message.icon), QString::fromStdString(message.title),
                     QString::fromStdString(message.text), buttons);
     box.setWindowModality(Qt::ApplicationModal);
+    // Names and store errors are shown as written, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setEscapeButton(message.buttons == MessageButtons::OkCancel ? QMessageBox::Cancel
                                                                     : QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;

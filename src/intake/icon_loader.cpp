@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLocale>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -24,8 +25,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Enough of a file to tell an icon group, a launcher or an SVG from anything else.
+constexpr std::size_t headBytes = 512;
+
 // Only regular files are opened, so a FIFO or device named like an icon cannot block.
-std::optional<std::string> readIconSource(const fs::path& path)
+std::optional<std::string> readIconSource(const fs::path& path,
+                                          std::size_t limit = maxIconSourceBytes)
 {
     std::error_code error;
     if (!fs::is_regular_file(path, error))
@@ -36,7 +41,7 @@ std::optional<std::string> readIconSource(const fs::path& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::string bytes(std::min<std::uintmax_t>(size, maxIconSourceBytes), '\0');
+    std::string bytes(std::min<std::uintmax_t>(size, limit), '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
@@ -107,9 +112,12 @@ QImage renderSvg(std::string_view bytes)
     return canvas;
 }
 
-QImage loadIconGroup(std::string_view bytes)
+QImage loadIconGroup(const fs::path& path)
 {
-    const auto group = readFirstIconGroup(bytes);
+    const auto bytes = readIconSource(path);
+    if (!bytes)
+        return {};
+    const auto group = readFirstIconGroup(*bytes);
     if (!group)
         return {};
     return fitToIconSize(decodeIconImage(bestImageFor(*group, largeIconSize)->data));
@@ -145,20 +153,39 @@ QImage loadLauncherIcon(std::string_view bytes, const IconSearchPaths& themePath
     return loadThemeIcon(entry->icon, themePaths);
 }
 
+// Other pictures are left to Qt's readers, which look at no more of the file than they need:
+// a program's own binary named as its icon source costs a glance, not a full read.
+QImage loadPicture(const fs::path& path)
+{
+    QImageReader reader(QString::fromStdString(path.string()));
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead() ? fitToIconSize(reader.read()) : QImage();
+}
+
+QImage loadWhole(const fs::path& path, QImage (*load)(std::string_view))
+{
+    const auto bytes = readIconSource(path);
+    return bytes ? load(*bytes) : QImage();
+}
+
 // A launcher's icon is never itself a launcher, so one step of indirection is all there is.
 QImage loadFrom(const fs::path& path, const IconSearchPaths& themePaths, bool followLaunchers)
 {
-    const auto bytes = readIconSource(path);
-    if (!bytes)
+    const auto head = readIconSource(path, headBytes);
+    if (!head)
         return {};
-    if (looksLikeIconSource(*bytes))
-        return loadIconGroup(*bytes);
+    if (looksLikeIconSource(*head))
+        return loadIconGroup(path);
     const std::string extension = lowerExtension(path);
-    if (extension == ".desktop")
-        return followLaunchers ? loadLauncherIcon(*bytes, themePaths) : QImage();
-    if (looksLikeSvg(*bytes, extension))
-        return renderSvg(*bytes);
-    return fitToIconSize(QImage::fromData(toByteArray(*bytes)));
+    if (extension == ".desktop") {
+        if (!followLaunchers)
+            return {};
+        const auto bytes = readIconSource(path);
+        return bytes ? loadLauncherIcon(*bytes, themePaths) : QImage();
+    }
+    if (looksLikeSvg(*head, extension))
+        return loadWhole(path, renderSvg);
+    return loadPicture(path);
 }
 
 } // namespace

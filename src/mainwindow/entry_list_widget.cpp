@@ -40,7 +40,6 @@ void EntryListWidget::appendItem(const std::string& caption, int imageIndex)
     // The caption as stored, byte for byte: bytes that are not UTF-8 show as replacement
     // characters, and the entry must still be found by its name.
     item->setData(storedCaptionRole, QByteArray::fromStdString(caption));
-    item->setToolTip(item->text());
     item->setIcon(iconFor(imageIndex));
     addItem(item);
 }

@@ -49,7 +49,12 @@ MainWindow::MainWindow(platform::Services& services, common::RunLocation locatio
                                                  *services.launcher, std::move(hooks));
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The list view shows images of the program state, which members outlive no longer.
+    browser_.reset();
+    delete 超级列表框;
+}
 
 StartOutcome MainWindow::start()
 {

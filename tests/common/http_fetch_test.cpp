@@ -13,7 +13,6 @@
 
 using corvella::common::CurlHttpFetcher;
 using corvella::common::HttpTimeouts;
-using corvella::common::readBlockSize;
 using corvella::common::requestUrl;
 
 namespace {
@@ -173,20 +172,6 @@ TEST(RequestUrl, CutsAtTheFirstHash)
     EXPECT_EQ(requestUrl("http://h/a?b=1"), "http://h/a?b=1");
     EXPECT_EQ(requestUrl("http://h/a#b#c"), "http://h/a");
     EXPECT_EQ(requestUrl("#x"), "");
-}
-
-TEST(ReadBlockSize, FollowsTheContentLength)
-{
-    const struct {
-        long long contentLength;
-        long block;
-    } cases[] = {{-1, 10240},       {0, 10240},         {1, 2},
-                 {10239, 10240},    {102399, 102400},   {102400, 102400},
-                 {5000000, 102400}, {1LL << 40, 102400}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.contentLength);
-        EXPECT_EQ(readBlockSize(c.contentLength), c.block);
-    }
 }
 
 } // namespace

@@ -207,6 +207,8 @@ TEST_F(MainWindowTest, DoubleClickOnAnItemLaunchesAndMinimises)
 TEST_F(MainWindowTest, DoubleClickOnEmptySpaceLooksUpTheEmptyName)
 {
     makeWindow().start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     findNamed<QPushButton>(*window, "超级按钮_网站收藏")->click();
     auto* list = findNamed<QListWidget>(*window, "超级列表框");
     list->item(0)->setSelected(true);
