@@ -1,5 +1,7 @@
 #include "common/command_line.h"
 
+#include <algorithm>
+
 namespace corvella::common {
 
 namespace {
@@ -23,6 +25,15 @@ public:
         for (skipBlanks(); !atEnd(); skipBlanks())
             arguments.push_back(argument());
         return arguments;
+    }
+
+    std::string_view tail()
+    {
+        skipBlanks();
+        if (!atEnd())
+            programName();
+        skipBlanks();
+        return line_.substr(std::min(at_, line_.size()));
     }
 
 private:
@@ -91,6 +102,11 @@ private:
 };
 
 } // namespace
+
+std::string_view commandLineTail(std::string_view commandLine)
+{
+    return Splitter(commandLine).tail();
+}
 
 std::vector<std::string> splitWindowsCommandLine(std::string_view commandLine)
 {

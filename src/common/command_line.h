@@ -13,4 +13,7 @@ namespace corvella::common {
 // or between quotes with no escapes.
 std::vector<std::string> splitWindowsCommandLine(std::string_view commandLine);
 
+// What follows the program name, as written, without the blanks that separate it.
+std::string_view commandLineTail(std::string_view commandLine);
+
 } // namespace corvella::common

@@ -24,6 +24,9 @@ TEST(LaunchArguments, WindowsCommandLinesBecomeArgumentLists)
         {"EXPLORER.EXE https://a.example/?q=1&r=2", {"xdg-open", "https://a.example/?q=1&r=2"}},
         {"C:\\Windows\\explorer.exe file.txt", {"xdg-open", "file.txt"}},
         {"explorer http://a.example/x y", {"xdg-open", "http://a.example/x y"}},
+        {"explorer \"/home/u/my files\"", {"xdg-open", "/home/u/my files"}},
+        {"explorer https://a.example/?q=\"a  b\"&r=\\x",
+         {"xdg-open", "https://a.example/?q=\"a  b\"&r=\\x"}},
         {"explorers x", {"explorers", "x"}},
     };
     for (const auto& c : cases)

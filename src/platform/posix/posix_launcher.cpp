@@ -20,6 +20,17 @@ bool isExplorer(const std::string& program)
     return base == "explorer" || base == "explorer.exe";
 }
 
+// What explorer is asked to open is the rest of its command line as written, an address with
+// its own quotes and blanks included; only quotes around the whole of it are taken away.
+std::string explorerTarget(std::string_view tail)
+{
+    while (!tail.empty() && (tail.back() == ' ' || tail.back() == '\t'))
+        tail.remove_suffix(1);
+    if (tail.size() >= 2 && tail.front() == '"' && tail.find('"', 1) == tail.size() - 1)
+        tail = tail.substr(1, tail.size() - 2);
+    return std::string(tail);
+}
+
 void startDetached(const std::vector<std::string>& arguments)
 {
     if (arguments.empty() || arguments.front().empty())
@@ -39,10 +50,7 @@ std::vector<std::string> launchArguments(const std::string& commandLine)
     // Like its namesake, an explorer with nothing to open shows the user's own folder.
     if (arguments.size() < 2)
         return {defaultOpener, QDir::homePath().toStdString()};
-    std::string target = arguments[1];
-    for (std::size_t i = 2; i < arguments.size(); ++i)
-        target += ' ' + arguments[i];
-    return {defaultOpener, target};
+    return {defaultOpener, explorerTarget(common::commandLineTail(commandLine))};
 }
 
 void PosixLauncher::runProgram(const std::string& commandLine)
