@@ -90,13 +90,15 @@ bool execute(sqlite3* db, std::string_view sql, const std::vector<Value>& values
 
 std::string quoteIdentifier(std::string_view name)
 {
-    std::string quoted = "\"";
+    // Grave accents, not double quotes: a double-quoted name that matches no column would be
+    // taken for a text, and a statement on a damaged table would quietly match nothing.
+    std::string quoted = "`";
     for (const char c : name) {
         quoted += c;
-        if (c == '"')
-            quoted += '"';
+        if (c == '`')
+            quoted += '`';
     }
-    quoted += '"';
+    quoted += '`';
     return quoted;
 }
 

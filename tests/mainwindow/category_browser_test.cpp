@@ -227,6 +227,41 @@ TEST_F(CategoryBrowserTest, DeleteAsksFirstAndRemovesEveryEntryOfThatName)
     EXPECT_FALSE(recordset.isOpen());
 }
 
+TEST_F(CategoryBrowserTest, AListingThatCannotBeReadSaysSoAfterTheStoreError)
+{
+    browser.showCategory("常用工具");
+    ASSERT_TRUE(recordset.open({"alter table tovik rename to elsewhere", {}}));
+
+    for (const auto& list : {std::function<void()>([&] { browser.showCategory("网站收藏"); }),
+                             std::function<void()>([&] { browser.search("x"); })}) {
+        prompter.clear();
+        list();
+        ASSERT_EQ(prompter.shown().size(), 2u);
+        EXPECT_NE(prompter.shown()[0].text.find("tovik"), std::string::npos); // the store's text
+        EXPECT_EQ(prompter.shown()[1].text, "查询失败!");
+        EXPECT_EQ(prompter.shown()[1].icon, MessageIcon::Error);
+        EXPECT_TRUE(view.items.empty());
+    }
+    EXPECT_EQ(state.currentCategory, "网站收藏");
+}
+
+TEST_F(CategoryBrowserTest, ARefusedDeleteSaysSoAndKeepsTheList)
+{
+    ASSERT_TRUE(recordset.open({"create trigger keep before delete on tovik "
+                                "begin select raise(abort, 'entries are kept'); end",
+                                {}}));
+    browser.showCategory("常用工具");
+    select("时钟");
+    prompter.answerNext(MessageAnswer::Ok);
+    browser.deleteSelected();
+
+    EXPECT_THAT(prompter.texts(),
+                ElementsAre("确定要删除 时钟 吗 ?", "entries are kept", "数据删除失败!"));
+    EXPECT_EQ(prompter.shown()[2].icon, MessageIcon::Error);
+    EXPECT_THAT(captions(), ElementsAre("终端", "时钟", "计算器"));
+    EXPECT_EQ(run.rows().size(), 7u);
+}
+
 TEST_F(CategoryBrowserTest, ANameWithQuotesIsListedLaunchedAndDeletedLikeAnyOther)
 {
     const std::string name = "it's \"quoted\" %_ '; drop table tovik; --";

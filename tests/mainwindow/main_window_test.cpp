@@ -1,3 +1,4 @@
+#include "catalog/catalog_store.h"
 #include "catalog/menu_file.h"
 #include "common/settings.h"
 #include "mainwindow/catalogue_fixture.h"
@@ -125,6 +126,30 @@ TEST_F(MainWindowTest, ACatalogueThatCannotBeConnectedEndsTheStart)
     std::filesystem::remove(run.menuPath());
     expectConnectFailure("missing file");
     EXPECT_FALSE(std::filesystem::exists(run.menuPath()));
+}
+
+TEST_F(MainWindowTest, TheInstanceCheckComesBeforeTheCatalogue)
+{
+    processes.names = {"Corvella", "Corvella"};
+    std::filesystem::remove(run.menuPath());
+    EXPECT_FALSE(makeWindow().start().running);
+    EXPECT_THAT(prompter.texts(), ElementsAre("程序已经运行"));
+}
+
+TEST_F(MainWindowTest, AFailedFirstListingLeavesTheProgramRunningWithAnEmptyList)
+{
+    {
+        catalog::Connection other;
+        ASSERT_TRUE(other.connect(run.menuPath(), RunFolder::password));
+        platform::testing::ScriptedPrompter quiet;
+        ASSERT_TRUE(catalog::Recordset(other, quiet).open({"drop table tovik", {}}));
+        ASSERT_TRUE(catalog::Recordset(other, quiet)
+                        .open({"create table tovik (\"名称\" text, \"图标路径\" text)", {}}));
+    }
+    EXPECT_TRUE(makeWindow().start().running);
+    ASSERT_EQ(prompter.shown().size(), 2u);
+    EXPECT_EQ(prompter.shown()[1].text, "查询失败!");
+    EXPECT_TRUE(captions().empty());
 }
 
 TEST_F(MainWindowTest, ControlsStandWhereTheWindowPlacesThem)
