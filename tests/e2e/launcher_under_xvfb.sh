@@ -7,9 +7,9 @@ corvella=$1
 catalog=$2
 
 run=$(mktemp -d)
-launcher_pid=
+launcher_pid= second=
 cleanup() {
-  [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null || true
+  for pid in $launcher_pid $second; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$run"
 }
 trap cleanup EXIT
@@ -50,25 +50,32 @@ window=$(wait_for_window Lumivar) || {
 }
 sleep 0.5
 
-# The first item sits at the top left of the list view (client 128,114; grid 84 × 68).
-xdotool mousemove --window "$window" 170 140 click 1
-sleep 0.3
-xdotool mousemove --window "$window" 170 140 click --repeat 2 --delay 60 1
-for _ in $(seq 50); do
-  grep -q . "$CORVELLA_RECORD_FILE" 2>/dev/null && break
-  sleep 0.1
+# The first item sits at the top left of the list view (client 128,114; grid 84 × 68). The
+# list may still be laying out when the window maps, so the double click is tried again until
+# the launch is recorded.
+expected=$(printf 'run\t%s' "xterm -title 'e2e'")
+for _ in $(seq 20); do
+  xdotool mousemove --window "$window" 170 140 click 1
+  sleep 0.2
+  xdotool mousemove --window "$window" 170 140 click --repeat 2 --delay 60 1
+  for _ in $(seq 10); do
+    grep -qxF "$expected" "$CORVELLA_RECORD_FILE" 2>/dev/null && break 2
+    sleep 0.1
+  done
 done
 [ -f "$CORVELLA_RECORD_FILE" ] || fail "no request was recorded"
-grep -qxF "$(printf 'run\t%s' "xterm -title 'e2e'")" "$CORVELLA_RECORD_FILE" \
+grep -qxF "$expected" "$CORVELLA_RECORD_FILE" \
   || fail "unexpected record: $(cat "$CORVELLA_RECORD_FILE")"
 
 # A second copy under the same name says so and ends; the first keeps running.
 "$run/$name" & second=$!
 box=$(wait_for_window "信息：") || fail "the second copy showed no message"
-xdotool windowfocus "$box" 2>/dev/null || true
-sleep 0.2
-xdotool key Return
-for _ in $(seq 50); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 10); do
+  xdotool windowfocus "$box" 2>/dev/null || true
+  sleep 0.2
+  xdotool key Return
+  for _ in $(seq 10); do kill -0 "$second" 2>/dev/null || break 2; sleep 0.1; done
+done
 kill -0 "$second" 2>/dev/null && fail "the second copy is still running"
 kill -0 "$launcher_pid" || fail "the first copy ended"
 echo "PASS"
