@@ -8,9 +8,10 @@
 #include "platform/testing/fakes.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
 #include <map>
 
 namespace {
@@ -19,15 +20,12 @@ constexpr const char* password = "bench";
 
 struct Fixture {
     explicit Fixture(int entries)
-        : folder(std::filesystem::temp_directory_path() /
-                 ("corvella-bench-" + std::to_string(entries)))
     {
-        bench::makeBenchRunFolder(folder.string(), entries, password);
-        connection.connect((folder / "menu").string(), password);
+        bench::makeBenchRunFolder(folder.path().toStdString(), entries, password);
+        connection.connect(folder.filePath("menu").toStdString(), password);
     }
-    ~Fixture() { std::filesystem::remove_all(folder); }
 
-    std::filesystem::path folder;
+    QTemporaryDir folder{QDir::tempPath() + "/corvella-bench-XXXXXX"};
     catalog::Connection connection;
     platform::testing::ScriptedPrompter prompter;
     platform::testing::FakeLauncher launcher;
@@ -41,10 +39,12 @@ struct Fixture {
         launcher, {[this](const std::string& path) { return cache.icon(path); }, {}, {}}};
 };
 
+// Made once per size and released before the application goes, as widgets must be.
+std::map<int, std::unique_ptr<Fixture>>* fixtures = nullptr;
+
 Fixture& fixtureFor(int entries)
 {
-    static std::map<int, std::unique_ptr<Fixture>> fixtures;
-    auto& fixture = fixtures[entries];
+    auto& fixture = (*fixtures)[entries];
     if (!fixture)
         fixture = std::make_unique<Fixture>(entries);
     return *fixture;
@@ -81,6 +81,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::map<int, std::unique_ptr<Fixture>> madeFixtures;
+    fixtures = &madeFixtures;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -15,8 +15,9 @@ namespace corvella::intake {
 inline constexpr int largeIconSize = 32;
 
 // The first icon of a file as a 32 × 32 image: .ico, PE executables and libraries
-// (.exe/.dll/.icl, by content), image files (.png/.svg/.xpm) and .desktop launchers (their
-// Icon= through the icon theme). A null image when the file gives no icon.
+// (.exe/.dll/.icl, by content), SVG and every picture format Qt reads (.png, .xpm and the
+// like), and .desktop launchers (their Icon= through the icon theme). A null image when the
+// file gives no icon.
 QImage loadFirstIcon(const std::string& path);
 
 // The same, with the folders in which a launcher's theme icon name is looked for when the
