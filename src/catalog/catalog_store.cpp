@@ -150,9 +150,12 @@ bool Recordset::atEnd() const
 
 int Recordset::columnIndex(std::string_view column) const
 {
-    const auto found = std::find_if(columns_.begin(), columns_.end(), [&](const std::string& name) {
-        return compareIgnoringCase(name, column) == 0;
-    });
+    // Callers name columns as the table spells them; folding is for the rare other spelling.
+    auto found = std::find(columns_.begin(), columns_.end(), column);
+    if (found == columns_.end())
+        found = std::find_if(columns_.begin(), columns_.end(), [&](const std::string& name) {
+            return compareIgnoringCase(name, column) == 0;
+        });
     return found == columns_.end() ? -1 : static_cast<int>(found - columns_.begin());
 }
 

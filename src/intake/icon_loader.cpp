@@ -4,8 +4,6 @@
 #include "intake/icon_group.h"
 
 #include <QByteArray>
-#include <QDateTime>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
@@ -15,7 +13,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -207,20 +204,15 @@ QImage IconCache::icon(const std::string& path)
     if (path.empty())
         return {};
     // One look at the file gives its kind, size and time; listings ask for thousands of them.
-    const QFileInfo file(QString::fromStdString(path));
-    if (!file.isFile())
+    const auto stamp = platform::regularFileStamp(path);
+    if (!stamp)
         return {};
-    const Key key{path, file.size(), file.lastModified().toMSecsSinceEpoch()};
-    if (const auto found = entries_.find(key); found != entries_.end())
-        return found->second;
-
-    // The file changed since it was decoded: its older images are of no further use.
-    auto stale = entries_.lower_bound(Key{path, LLONG_MIN, LLONG_MIN});
-    while (stale != entries_.end() && std::get<0>(stale->first) == path)
-        stale = entries_.erase(stale);
-
+    const auto known = entries_.find(path);
+    if (known != entries_.end() && known->second.stamp == *stamp)
+        return known->second.image;
+    // New, or changed since it was decoded: the older image is of no further use.
     QImage image = loadFirstIcon(path);
-    entries_.emplace(key, image);
+    entries_.insert_or_assign(path, Entry{*stamp, image});
     return image;
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "intake/icon_theme_search.h"
+#include "platform/file_stamp.h"
 
 #include <QImage>
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
+#include <unordered_map>
 
 namespace corvella::intake {
 
@@ -36,8 +36,11 @@ public:
     std::size_t size() const { return entries_.size(); }
 
 private:
-    using Key = std::tuple<std::string, long long, long long>; // path, size, mtime (ms)
-    std::map<Key, QImage> entries_;
+    struct Entry {
+        platform::FileStamp stamp;
+        QImage image;
+    };
+    std::unordered_map<std::string, Entry> entries_;
 };
 
 } // namespace corvella::intake
