@@ -26,7 +26,7 @@ MainWindow::MainWindow(platform::Services& services, common::RunLocation locatio
 {
     setObjectName("主窗口");
     setWindowTitle("Lumivar");
-    setWindowIcon(QIcon(":/corvella/corvella.svg"));
+    setWindowIcon(QIcon(":/corvella/corvella.png"));
     setFixedSize(634, 452);
     move(50, 50);
 

@@ -35,7 +35,7 @@ common::PeriodTimer* makeTimer(QObject* parent, const char* name, int period)
 void MainWindow::buildHeader()
 {
     图片框1 = place(new QLabel(this), "图片框1", {0, 0, 640, 88});
-    图片框1->setPixmap(QPixmap(":/corvella/header.svg"));
+    图片框1->setPixmap(QPixmap(":/corvella/header.png"));
     透明标签1 = place(new QLabel("联系我们", 图片框1), "透明标签1", {552, 1, 80, 24});
     透明标签1->setAttribute(Qt::WA_TranslucentBackground);
     透明标签1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
