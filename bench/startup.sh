@@ -8,7 +8,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
 
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 800x600x24" "$0" "$build"
+  exec xvfb-run -a -s "-screen 0 800x600x24 -noreset" "$0" "$build"
 fi
 
 work=$(mktemp -d)
@@ -24,9 +24,9 @@ now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 time_to_window() {
   local title=$1; shift
   local start; start=$(now_ms)
-  "$@" >/dev/null 2>&1 & pid=$!
+  "$@" >/dev/null 2>"$work/app.log" & pid=$!
   until xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; do
-    kill -0 "$pid" 2>/dev/null || { echo "$1 ended before showing its window" >&2; exit 1; }
+    kill -0 "$pid" 2>/dev/null || { echo "$1 ended before showing its window:" >&2; cat "$work/app.log" >&2; exit 1; }
     sleep 0.005
   done
   elapsed=$(( $(now_ms) - start ))

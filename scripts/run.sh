@@ -15,7 +15,7 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 shot=$build/corvella-screenshot.png
-xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+xvfb-run -a -s "-screen 0 800x600x24 -noreset" bash -c '
   "$1/Corvella" & app=$!
   for _ in $(seq 50); do
     xdotool search --name "^Lumivar$" >/dev/null 2>&1 && break
