@@ -1,6 +1,7 @@
 #include "intake/icon_group.h"
 
 #include "intake/byte_view.h"
+#include "intake/icon_directory_entry.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,11 +15,6 @@ constexpr std::size_t icoHeaderSize = 6;
 constexpr std::size_t icoEntrySize = 16;
 constexpr std::uint16_t icoTypeIcon = 1;
 constexpr std::size_t dibHeaderSize = 40;
-
-int sizeFromDirectory(std::uint8_t stored)
-{
-    return stored == 0 ? 256 : stored;
-}
 
 std::uint8_t sizeForDirectory(int size)
 {
@@ -77,12 +73,7 @@ std::optional<IconGroup> readIcoFile(std::string_view bytes)
         if (!data || data->empty() || data->size() > budget)
             continue;
         budget -= data->size();
-        group.images.push_back({.width = sizeFromDirectory(file.u8(entry)),
-                                .height = sizeFromDirectory(file.u8(entry + 1)),
-                                .colorCount = file.u8(entry + 2),
-                                .planes = file.u16(entry + 4),
-                                .bitCount = file.u16(entry + 6),
-                                .data = std::string(*data)});
+        group.images.push_back(imageFromDirectoryEntry(file, entry, *data));
     }
     if (group.images.empty())
         return std::nullopt;

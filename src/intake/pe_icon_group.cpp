@@ -2,6 +2,7 @@
 // Every offset in such a file is untrusted: each read is bounds-checked, and the resource
 // tree is walked a fixed number of levels deep, so a tree that points back into itself ends.
 #include "intake/byte_view.h"
+#include "intake/icon_directory_entry.h"
 #include "intake/icon_group.h"
 
 #include <algorithm>
@@ -208,11 +209,6 @@ private:
     ByteView tree_;
 };
 
-int sizeFromDirectory(std::uint8_t stored)
-{
-    return stored == 0 ? 256 : stored;
-}
-
 } // namespace
 
 std::optional<IconGroup> readPeIconGroup(std::string_view bytes)
@@ -259,12 +255,7 @@ std::optional<IconGroup> readPeIconGroup(std::string_view bytes)
         if (!data || data->empty() || data->size() > budget)
             continue;
         budget -= data->size();
-        result.images.push_back({.width = sizeFromDirectory(group.u8(entry)),
-                                 .height = sizeFromDirectory(group.u8(entry + 1)),
-                                 .colorCount = group.u8(entry + 2),
-                                 .planes = group.u16(entry + 4),
-                                 .bitCount = group.u16(entry + 6),
-                                 .data = std::string(*data)});
+        result.images.push_back(imageFromDirectoryEntry(group, entry, *data));
     }
     if (result.images.empty())
         return std::nullopt;
