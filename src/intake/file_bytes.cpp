@@ -1,0 +1,53 @@
+#include "intake/file_bytes.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace corvella::intake {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::uintmax_t> regularFileSize(const std::string& path)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+        return std::nullopt;
+    const auto size = fs::file_size(path, error);
+    if (error)
+        return std::nullopt;
+    return size;
+}
+
+std::optional<std::string> readFirstBytes(const std::string& path, std::uintmax_t count)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes(count, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+} // namespace
+
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t limit)
+{
+    const auto size = regularFileSize(path);
+    if (!size || *size > limit)
+        return std::nullopt;
+    return readFirstBytes(path, *size);
+}
+
+std::optional<std::string> readFileHead(const std::string& path, std::size_t limit)
+{
+    const auto size = regularFileSize(path);
+    if (!size)
+        return std::nullopt;
+    return readFirstBytes(path, std::min<std::uintmax_t>(*size, limit));
+}
+
+} // namespace corvella::intake

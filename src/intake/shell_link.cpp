@@ -1,0 +1,189 @@
+#include "intake/file_bytes.h"
+#include "intake/shortcut_readers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <libbfio.h>
+#include <liblnk.h>
+
+// Reading a Windows shell shortcut (.lnk) through liblnk. The link's bytes are read by us (a
+// regular file, capped) and handed to liblnk as a memory range, so the library never opens a
+// path itself.
+
+namespace corvella::intake {
+
+namespace {
+
+constexpr std::size_t maxShortcutBytes = 1024 * 1024;
+
+template <typename Error, void (*release)(Error**)> class ErrorSlot {
+public:
+    ErrorSlot() = default;
+    ~ErrorSlot() { clear(); }
+    ErrorSlot(const ErrorSlot&) = delete;
+    ErrorSlot& operator=(const ErrorSlot&) = delete;
+
+    // The slot for the next call; the error of an earlier call is dropped.
+    Error** next()
+    {
+        clear();
+        return &error_;
+    }
+
+private:
+    void clear()
+    {
+        if (error_)
+            release(&error_);
+    }
+
+    Error* error_ = nullptr;
+};
+
+using LnkError = ErrorSlot<liblnk_error_t, liblnk_error_free>;
+using BfioError = ErrorSlot<libbfio_error_t, libbfio_error_free>;
+
+// The bytes of a link as a libbfio handle; the bytes must outlive it.
+class MemoryRange {
+public:
+    explicit MemoryRange(std::string& bytes)
+    {
+        BfioError error;
+        if (libbfio_memory_range_initialize(&handle_, error.next()) != 1) {
+            handle_ = nullptr;
+            return;
+        }
+        if (libbfio_memory_range_set(handle_, reinterpret_cast<std::uint8_t*>(bytes.data()),
+                                     bytes.size(), error.next()) != 1)
+            release();
+    }
+    ~MemoryRange() { release(); }
+    MemoryRange(const MemoryRange&) = delete;
+    MemoryRange& operator=(const MemoryRange&) = delete;
+
+    libbfio_handle_t* get() const { return handle_; }
+
+private:
+    void release()
+    {
+        BfioError error;
+        if (handle_)
+            libbfio_handle_free(&handle_, error.next());
+        handle_ = nullptr;
+    }
+
+    libbfio_handle_t* handle_ = nullptr;
+};
+
+using SizeGetter = int (*)(liblnk_file_t*, std::size_t*, liblnk_error_t**);
+using TextGetter = int (*)(liblnk_file_t*, std::uint8_t*, std::size_t, liblnk_error_t**);
+
+// A text of the link as liblnk hands it out: its size first, then the text.
+struct LinkText {
+    SizeGetter sizeOf;
+    TextGetter read;
+};
+
+// An opened link. Texts stored in the ANSI code page are read as GBK, the code page of the
+// systems this catalogue comes from.
+class LinkFile {
+public:
+    explicit LinkFile(libbfio_handle_t* bytes)
+    {
+        LnkError error;
+        if (!bytes || liblnk_file_initialize(&file_, error.next()) != 1) {
+            file_ = nullptr;
+            return;
+        }
+        liblnk_file_set_ascii_codepage(file_, LIBLNK_CODEPAGE_WINDOWS_936, error.next());
+        open_ = liblnk_file_open_file_io_handle(file_, bytes, LIBLNK_OPEN_READ, error.next()) == 1;
+    }
+    ~LinkFile()
+    {
+        LnkError error;
+        if (open_)
+            liblnk_file_close(file_, error.next());
+        if (file_)
+            liblnk_file_free(&file_, error.next());
+    }
+    LinkFile(const LinkFile&) = delete;
+    LinkFile& operator=(const LinkFile&) = delete;
+
+    bool isOpen() const { return open_; }
+
+    // Empty when the link does not hold the text.
+    std::string text(LinkText which) const
+    {
+        LnkError error;
+        std::size_t size = 0;
+        if (which.sizeOf(file_, &size, error.next()) != 1 || size == 0)
+            return {};
+        std::string text(size, '\0');
+        if (which.read(file_, reinterpret_cast<std::uint8_t*>(text.data()), size, error.next()) !=
+            1)
+            return {};
+        text.resize(::strnlen(text.data(), size));
+        return text;
+    }
+
+private:
+    liblnk_file_t* file_ = nullptr;
+    bool open_ = false;
+};
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// A relative path in a link is relative to the folder of the link file itself.
+std::string resolvedAgainstLink(std::string relative, const std::string& linkPath)
+{
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    const std::filesystem::path folder = std::filesystem::path(linkPath).parent_path();
+    return (folder / relative).lexically_normal().string();
+}
+
+// The network path comes first, as the shell gives it when asked for the UNC path. liblnk does
+// not turn the item ID list into a path, so a link that only has one gives no target; its
+// environment-variable location stays unexpanded, as the variables are those of Windows.
+std::string targetPath(const LinkFile& link, const std::string& linkPath)
+{
+    constexpr LinkText absoluteTargets[] = {
+        {liblnk_file_get_utf8_network_path_size, liblnk_file_get_utf8_network_path},
+        {liblnk_file_get_utf8_local_path_size, liblnk_file_get_utf8_local_path},
+        {liblnk_file_get_utf8_environment_variables_location_size,
+         liblnk_file_get_utf8_environment_variables_location},
+    };
+    for (const LinkText& target : absoluteTargets) {
+        if (auto path = link.text(target); !path.empty())
+            return path;
+    }
+    const std::string relative =
+        link.text({liblnk_file_get_utf8_relative_path_size, liblnk_file_get_utf8_relative_path});
+    return relative.empty() ? std::string() : resolvedAgainstLink(relative, linkPath);
+}
+
+} // namespace
+
+ShortcutInfo readShellShortcut(const std::string& path)
+{
+    const std::string linkPath =
+        lowered(path).find(".lnk") == std::string::npos ? path + ".lnk" : path;
+    auto bytes = readWholeFile(linkPath, maxShortcutBytes);
+    if (!bytes)
+        return {};
+    const MemoryRange range(*bytes);
+    const LinkFile link(range.get());
+    if (!link.isOpen())
+        return {};
+    const std::string arguments = link.text({liblnk_file_get_utf8_command_line_arguments_size,
+                                             liblnk_file_get_utf8_command_line_arguments});
+    return {.command = targetPath(link, linkPath) + ' ' + arguments};
+}
+
+} // namespace corvella::intake

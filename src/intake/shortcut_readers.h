@@ -1,0 +1,28 @@
+#pragma once
+
+#include "intake/drop_rules.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corvella::intake {
+
+// The `shortcut command` of a Windows shell shortcut (.lnk; ".lnk" is appended to a path that
+// does not contain it): target path (network path first when the link has one), one blank,
+// arguments. Empty when the file cannot be read.
+ShortcutInfo readShellShortcut(const std::string& path);
+
+// A desktop launcher as a shell shortcut: Exec= without field codes, Name=, Icon=.
+ShortcutInfo readDesktopLauncher(const std::string& path);
+
+// The address of an Internet shortcut's text: bytes up to the first zero, lines split at
+// "\r\n" only, the first line starting with exactly "URL=". GBK, or UTF-8 when the bytes are
+// valid UTF-8. Nothing when no line qualifies or the file cannot be read.
+std::optional<std::string> internetShortcutAddress(std::string_view bytes);
+std::optional<std::string> readInternetShortcutAddress(const std::string& path);
+
+// The readers above, for applyDrop.
+DropReaders fileDropReaders();
+
+} // namespace corvella::intake

@@ -1,0 +1,225 @@
+#include "intake/drop_rules.h"
+#include "intake/shortcut_readers.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace corvella::intake {
+namespace {
+
+// Readers over files that exist only here; a reader asked about any other file fails the
+// test, so a drop that should read nothing is seen to read nothing.
+struct FakeFiles {
+    std::map<std::string, ShortcutInfo> shortcuts;
+    std::map<std::string, std::string> internetShortcuts; // path → file bytes
+
+    DropReaders readers() const
+    {
+        const auto shortcut = [this](const std::string& path) {
+            const auto found = shortcuts.find(path);
+            if (found == shortcuts.end()) {
+                ADD_FAILURE() << "shortcut read: " << path;
+                return ShortcutInfo{};
+            }
+            return found->second;
+        };
+        return {.shellShortcut = shortcut,
+                .desktopLauncher = shortcut,
+                .internetShortcutAddress = [this](const std::string& path) {
+                    const auto found = internetShortcuts.find(path);
+                    if (found == internetShortcuts.end()) {
+                        ADD_FAILURE() << "Internet shortcut read: " << path;
+                        return std::optional<std::string>();
+                    }
+                    return internetShortcutAddress(found->second);
+                }};
+    }
+};
+
+const FakeFiles files{
+    .shortcuts =
+        {
+            {"/d/App.lnk", {.command = "C:\\Program Files\\App\\app.exe "}},
+            {"/d/Args.LNK", {.command = "C:\\App\\app.exe -c D:\\conf\\my.settings.ini"}},
+            {"/d/Switch.lnk", {.command = "C:\\App\\app.exe /S"}},
+            {"/d/Broken.lnk", {}},
+            {"/d/Bare.lnk", {.command = "app.exe "}},
+            {"/d/Folder.lnk", {.command = "Apps\\"}},
+            {"/d/Rooted.lnk", {.command = "\\app.exe "}},
+            {"/d/firefox.desktop",
+             {.command = "/usr/lib/firefox/firefox", .name = "Firefox", .iconSource = "firefox"}},
+            {"/d/tool.desktop", {.command = "tool --fast"}},
+            {"/d/plain.desktop",
+             {.command = "/opt/plain/bin/plain.sh", .name = "", .iconSource = ""}},
+        },
+    .internetShortcuts =
+        {
+            {"/d/News.url", "[InternetShortcut]\r\nURL=http://news.example/\r\nIconIndex=0\r\n"},
+            {"/d/Unix.URL", "[InternetShortcut]\nURL=http://unix.example/\n"},
+            {"/d/First.url", "URL=http://first.example/\nIconIndex=0\n"},
+        },
+};
+
+const IntakePrefill earlier{
+    .name = "earlier", .programPath = "earlier path", .websiteAddress = "http://earlier.example/"};
+
+struct DropCase {
+    const char* what;
+    std::string dropped;
+    IntakePrefill prefill;
+    EditorToOpen editor = EditorToOpen::None;
+    std::optional<std::string> placeholder{};
+    bool closeRecordset = false;
+    bool setAddMode = false;
+};
+
+IntakePrefill withName(std::string name)
+{
+    IntakePrefill prefill = earlier;
+    prefill.name = std::move(name);
+    return prefill;
+}
+
+IntakePrefill withProgram(std::string name, std::string path)
+{
+    IntakePrefill prefill = withName(std::move(name));
+    prefill.programPath = std::move(path);
+    return prefill;
+}
+
+IntakePrefill withWebsite(std::string name, std::string address)
+{
+    IntakePrefill prefill = withName(std::move(name));
+    prefill.websiteAddress = std::move(address);
+    return prefill;
+}
+
+constexpr auto program = EditorToOpen::Program;
+
+TEST(DropRulesTest, EachDropSetsThePrefillAndNamesTheEditor)
+{
+    const DropCase cases[] = {
+        {"executable, upper-case ending",
+         "/d/Foo.EXE",
+         withProgram("Foo", "/d/Foo.EXE"),
+         program,
+         {},
+         false,
+         true},
+        {"executable, lower-case ending",
+         "/d/Foo.exe",
+         withProgram("Foo", "/d/Foo.exe"),
+         program,
+         {},
+         false,
+         true},
+        {"mixed-case ending opens nothing, the name still loses .Exe", "/d/Foo.Exe",
+         withName("Foo")},
+        {"every .exe goes from the name",
+         "/d/a.EXE.exe",
+         withProgram("a", "/d/a.EXE.exe"),
+         program,
+         {},
+         false,
+         true},
+        {"Windows path",
+         "C:\\Tools\\Foo.exe",
+         withProgram("Foo", "C:\\Tools\\Foo.exe"),
+         program,
+         {},
+         false,
+         true},
+        {"shortcut without arguments", "/d/App.lnk",
+         withProgram("app", "C:\\Program Files\\App\\app.exe "), program,
+         "C:\\Program Files\\App\\app.exe ", true, true},
+        {"shortcut with arguments: the name after their last backslash", "/d/Args.LNK",
+         withProgram("my", "C:\\App\\app.exe -c D:\\conf\\my.settings.ini"), program,
+         "C:\\App\\app.exe -c D:\\conf\\my.settings.ini", true, true},
+        {"a slash in the arguments separates too", "/d/Switch.lnk",
+         withProgram("S", "C:\\App\\app.exe /S"), program, "C:\\App\\app.exe /S", true, true},
+        {"unreadable shortcut still opens the editor",
+         "/d/Broken.lnk",
+         withProgram("Broken.lnk", ""),
+         program,
+         {},
+         true,
+         true},
+        {"target without a folder: one part only",
+         "/d/Bare.lnk",
+         withProgram("Bare.lnk", "app.exe "),
+         program,
+         {},
+         true,
+         true},
+        {"an empty part at the end does not count",
+         "/d/Folder.lnk",
+         withProgram("Folder.lnk", "Apps\\"),
+         program,
+         {},
+         true,
+         true},
+        {"an empty part at the start counts", "/d/Rooted.lnk", withProgram("app", "\\app.exe "),
+         program, "\\app.exe ", true, true},
+        {"launcher: its own name and icon", "/d/firefox.desktop",
+         withProgram("Firefox", "/usr/lib/firefox/firefox"), program, "firefox", true, true},
+        {"launcher without name or icon, command without folder",
+         "/d/tool.desktop",
+         withProgram("tool.desktop", "tool --fast"),
+         program,
+         {},
+         true,
+         true},
+        {"launcher with empty name and icon: taken from its command", "/d/plain.desktop",
+         withProgram("plain", "/opt/plain/bin/plain.sh"), program, "/opt/plain/bin/plain.sh", true,
+         true},
+        {"launcher ending in other letter case is no launcher", "/d/x.Desktop",
+         withName("x.Desktop")},
+        {"Internet shortcut keeps .url in the name", "/d/News.url",
+         withWebsite("News.url", "http://news.example/"), EditorToOpen::Website},
+        {"bare line feeds: no line starts with URL=", "/d/Unix.URL", withName("Unix.URL"),
+         EditorToOpen::Website},
+        {"bare line feeds: the one line starts with URL=", "/d/First.url",
+         withWebsite("First.url", "http://first.example/\nIconIndex=0\n"), EditorToOpen::Website},
+        {"two executables at once", "/d/a.exe\r\n/d/b.exe\r\n", withName("b\r\n")},
+        {"document", "/d/a.txt", withName("a.txt")},
+        {"no ending at all", "/d/README", withName("README")},
+        {"a dot only in a folder name", "/d/my.exe/README", withName("README")},
+    };
+    for (const auto& c : cases) {
+        IntakePrefill prefill = earlier;
+        const DropOutcome outcome = applyDrop(c.dropped, prefill, files.readers());
+        EXPECT_EQ(prefill.name, c.prefill.name) << c.what;
+        EXPECT_EQ(prefill.programPath, c.prefill.programPath) << c.what;
+        EXPECT_EQ(prefill.websiteAddress, c.prefill.websiteAddress) << c.what;
+        EXPECT_EQ(outcome.editor, c.editor) << c.what;
+        EXPECT_EQ(outcome.placeholderIconSource, c.placeholder) << c.what;
+        EXPECT_EQ(outcome.closeRecordset, c.closeRecordset) << c.what;
+        EXPECT_EQ(outcome.setAddMode, c.setAddMode) << c.what;
+    }
+}
+
+TEST(DropRulesTest, PrefillKeepsWhatNoLaterDropWrote)
+{
+    IntakePrefill prefill;
+    applyDrop("/d/News.url", prefill, files.readers());
+    applyDrop("/d/Foo.EXE", prefill, files.readers());
+    applyDrop("/d/Unix.URL", prefill, files.readers());
+    applyDrop("/d/a.txt", prefill, files.readers());
+
+    EXPECT_EQ(prefill.name, "a.txt");
+    EXPECT_EQ(prefill.programPath, "/d/Foo.EXE");
+    EXPECT_EQ(prefill.websiteAddress, "http://news.example/");
+}
+
+TEST(DropRulesTest, DroppedTextEndsEveryPathWithALineBreakOnlyWhenThereAreSeveral)
+{
+    EXPECT_EQ(droppedText({"/d/Foo.exe"}), "/d/Foo.exe");
+    EXPECT_EQ(droppedText({"/d/a.exe", "/d/b.exe"}), "/d/a.exe\r\n/d/b.exe\r\n");
+
+    IntakePrefill prefill = earlier;
+    EXPECT_EQ(applyDrop(droppedText({}), prefill, files.readers()).editor, EditorToOpen::None);
+    EXPECT_EQ(prefill.name, earlier.name);
+}
+
+} // namespace
+} // namespace corvella::intake

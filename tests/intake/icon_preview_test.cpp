@@ -1,0 +1,113 @@
+#include "intake/icon_fixtures.h"
+#include "intake/icon_group.h"
+#include "intake/icon_preview.h"
+#include "support/temp_folder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace corvella::intake {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+std::string solidDib(int size, QRgb color)
+{
+    return testing::makeDib(
+        size, 32, [color](int, int) { return color; }, [](int, int) { return false; });
+}
+
+const QRgb red = qRgba(255, 0, 0, 255);
+const QRgb blue = qRgba(0, 0, 255, 255);
+
+// A 16-pixel red image before a 32-pixel blue one.
+const std::string twoImageIco =
+    testing::makeIco({{16, 32, solidDib(16, red)}, {32, 32, solidDib(32, blue)}});
+
+// The named group comes first in enumeration order although its icon IDs are higher.
+std::string peWithTwoGroups()
+{
+    const std::string large = solidDib(48, blue);
+    const std::string small = solidDib(16, red);
+    const std::string first =
+        testing::makeGroupIconDirectory({{48, 32, static_cast<std::uint32_t>(large.size()), 7}});
+    const std::string second =
+        testing::makeGroupIconDirectory({{16, 32, static_cast<std::uint32_t>(small.size()), 1}});
+    return testing::makePe(testing::makeResourceSection({
+                               {.type = 3, .id = 1, .data = small},
+                               {.type = 3, .id = 7, .data = large},
+                               {.type = 14, .id = 1, .data = second},
+                               {.type = 14, .name = u"MAINICON", .data = first},
+                           }),
+                           false);
+}
+
+TEST(IconPreviewTest, FirstImageOfTheFirstGroupAndNoScratchFileAfterwards)
+{
+    const TempFolder folder;
+    const std::string scratch = folder.file("1.ico");
+    const std::string pe = peWithTwoGroups();
+    const struct {
+        const char* name;
+        std::string bytes;
+        int size;
+        QRgb color;
+    } cases[] = {
+        {"Two.ico", twoImageIco, 16, red}, {"Two.ICO", twoImageIco, 16, red},
+        {"App.exe", pe, 48, blue},         {"App.DLL", pe, 48, blue},
+        {"Set.icl", pe, 48, blue},
+    };
+    for (const auto& c : cases) {
+        folder.write("1.ico", "left over from before");
+        const QImage image = iconPreview(folder.write(c.name, c.bytes), scratch);
+        EXPECT_EQ(image.size(), QSize(c.size, c.size)) << c.name;
+        EXPECT_EQ(image.pixel(0, 0), c.color) << c.name;
+        EXPECT_FALSE(fs::exists(scratch)) << c.name;
+    }
+}
+
+TEST(IconPreviewTest, NoIconGroupGivesANullImageAndWritesNoScratchFile)
+{
+    const TempFolder folder;
+    const std::string scratch = folder.file("1.ico");
+    fs::create_directory(folder.path() / "folder.ico");
+    const std::string huge = folder.write("huge.ico", twoImageIco);
+    fs::resize_file(huge, maxIconSourceBytes + 1);
+    const std::string noIcons = testing::makePe(
+        testing::makeResourceSection({{.type = 3, .id = 1, .data = solidDib(16, red)}}), false);
+
+    const struct {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"icon bytes named .ilc", folder.write("Two.ilc", twoImageIco)},
+        {"icon bytes named .png", folder.write("Two.png", twoImageIco)},
+        {"icon bytes named .exe", folder.write("Icon.exe", twoImageIco)},
+        {"executable named .ico", folder.write("App.ico", peWithTwoGroups())},
+        {"executable without icon groups", folder.write("Plain.exe", noIcons)},
+        {"empty file", folder.write("Empty.ico", "")},
+        {"cut inside its directory", folder.write("Cut.ico", twoImageIco.substr(0, 20))},
+        {"over the size limit", huge},
+        {"missing", folder.file("missing.ico")},
+        {"folder", folder.file("folder.ico")},
+        {"shorter than an ending", "co"},
+        {"empty path", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(iconPreview(c.path, scratch).isNull()) << c.what;
+        EXPECT_FALSE(fs::exists(scratch)) << c.what;
+    }
+}
+
+TEST(IconPreviewTest, ScratchPathThatIsAFolderIsLeftAlone)
+{
+    const TempFolder folder;
+    fs::create_directory(folder.path() / "1.ico");
+
+    EXPECT_TRUE(iconPreview(folder.write("Two.ico", twoImageIco), folder.file("1.ico")).isNull());
+    EXPECT_TRUE(fs::is_directory(folder.path() / "1.ico"));
+}
+
+} // namespace
+} // namespace corvella::intake

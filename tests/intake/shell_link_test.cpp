@@ -1,0 +1,214 @@
+#include "intake/shortcut_readers.h"
+#include "support/temp_folder.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+
+// Shell links built byte by byte after the shell link binary file format: a 76-byte header,
+// a LinkInfo structure, counted UTF-16 strings and the extra data blocks.
+namespace corvella::intake {
+namespace {
+
+using testing::TempFolder;
+
+std::string u16(std::uint16_t value)
+{
+    return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+}
+
+std::string u32(std::uint32_t value)
+{
+    return u16(static_cast<std::uint16_t>(value & 0xFFFF)) +
+           u16(static_cast<std::uint16_t>(value >> 16));
+}
+
+std::string utf16(std::u16string_view text)
+{
+    std::string bytes;
+    for (const char16_t c : text)
+        bytes += u16(c);
+    return bytes;
+}
+
+enum LinkFlag : std::uint32_t {
+    HasLinkInfo = 0x02,
+    HasRelativePath = 0x08,
+    HasArguments = 0x20,
+    IsUnicode = 0x80,
+    HasExpString = 0x200,
+};
+
+// ANSI texts are GBK bytes, as a link written on a Chinese system holds them.
+struct LinkParts {
+    std::string localBasePath{};
+    std::string netName{};
+    std::string commonPathSuffix{};
+    std::optional<std::u16string> relativePath{};
+    std::optional<std::u16string> arguments{};
+    std::optional<std::u16string> environmentTarget{};
+};
+
+std::string linkInfo(const LinkParts& parts)
+{
+    constexpr std::uint32_t headerSize = 0x1C;
+    std::string volumeId, localBasePath, networkLink;
+    if (!parts.localBasePath.empty()) {
+        volumeId = u32(0x11) + u32(3) + u32(0x1234ABCD) + u32(0x10) + std::string(1, '\0');
+        localBasePath = parts.localBasePath + '\0';
+    }
+    if (!parts.netName.empty())
+        networkLink = u32(static_cast<std::uint32_t>(0x14 + parts.netName.size() + 1)) + u32(0) +
+                      u32(0x14) + u32(0) + u32(0) + parts.netName + '\0';
+    const std::string suffix = parts.commonPathSuffix + '\0';
+
+    const auto at = [&](std::size_t before) { return static_cast<std::uint32_t>(before); };
+    const std::uint32_t volumeIdOffset = volumeId.empty() ? 0 : headerSize;
+    const std::uint32_t localBasePathOffset =
+        volumeId.empty() ? 0 : at(headerSize + volumeId.size());
+    const std::uint32_t networkOffset =
+        networkLink.empty() ? 0 : at(headerSize + volumeId.size() + localBasePath.size());
+    const std::uint32_t suffixOffset =
+        at(headerSize + volumeId.size() + localBasePath.size() + networkLink.size());
+    const std::uint32_t flags = (volumeId.empty() ? 0 : 1) | (networkLink.empty() ? 0 : 2);
+    const std::string body = volumeId + localBasePath + networkLink + suffix;
+    return u32(at(headerSize + body.size())) + u32(headerSize) + u32(flags) + u32(volumeIdOffset) +
+           u32(localBasePathOffset) + u32(networkOffset) + u32(suffixOffset) + body;
+}
+
+std::string environmentBlock(std::u16string_view target)
+{
+    std::string ansi(260, '\0');
+    std::string unicode(520, '\0');
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        ansi[i] = static_cast<char>(target[i]);
+        unicode.replace(2 * i, 2, u16(target[i]));
+    }
+    return u32(0x314) + u32(0xA0000001) + ansi + unicode;
+}
+
+std::string makeLink(const LinkParts& parts)
+{
+    std::uint32_t flags = IsUnicode;
+    std::string info, strings, extra;
+    if (!parts.localBasePath.empty() || !parts.netName.empty()) {
+        flags |= HasLinkInfo;
+        info = linkInfo(parts);
+    }
+    const auto counted = [](std::u16string_view text) {
+        return u16(static_cast<std::uint16_t>(text.size())) + utf16(text);
+    };
+    if (parts.relativePath) {
+        flags |= HasRelativePath;
+        strings += counted(*parts.relativePath);
+    }
+    if (parts.arguments) {
+        flags |= HasArguments;
+        strings += counted(*parts.arguments);
+    }
+    if (parts.environmentTarget) {
+        flags |= HasExpString;
+        extra += environmentBlock(*parts.environmentTarget);
+    }
+    const std::string linkClsid("\x01\x14\x02\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46",
+                                16);
+    const std::string header = u32(0x4C) + linkClsid + u32(flags) + u32(0x20) +
+                               std::string(24, '\0') + u32(0) + u32(0) + u32(1) + u16(0) + u16(0) +
+                               u32(0) + u32(0);
+    return header + info + strings + extra + u32(0);
+}
+
+TEST(ShellLinkTest, CommandIsTargetBlankArguments)
+{
+    const struct {
+        const char* what;
+        LinkParts link;
+        std::string command;
+    } cases[] = {
+        {"local path without arguments keeps the blank",
+         {.localBasePath = "C:\\Program Files\\App\\app.exe"},
+         "C:\\Program Files\\App\\app.exe "},
+        {"local path with arguments",
+         {.localBasePath = "C:\\Apps\\foo.exe", .arguments = u"-q \"D:\\My Data\\x.cfg\""},
+         "C:\\Apps\\foo.exe -q \"D:\\My Data\\x.cfg\""},
+        {"base path and suffix joined",
+         {.localBasePath = "C:\\Apps\\", .commonPathSuffix = "foo.exe"},
+         "C:\\Apps\\foo.exe "},
+        {"network path before the local one",
+         {.localBasePath = "Z:\\",
+          .netName = "\\\\server\\share",
+          .commonPathSuffix = "tool.exe",
+          .arguments = u"/S"},
+         "\\\\server\\share\\tool.exe /S"},
+        {"GBK path", {.localBasePath = "C:\\\xB9\xA4\xBE\xDF\\a.exe"}, "C:\\工具\\a.exe "},
+        {"Unicode arguments",
+         {.localBasePath = "C:\\a.exe", .arguments = u"打开 文件"},
+         "C:\\a.exe 打开 文件"},
+        {"environment location as written",
+         {.environmentTarget = u"%ProgramFiles%\\App\\app.exe"},
+         "%ProgramFiles%\\App\\app.exe "},
+        {"no target known: the blank and the arguments", {.arguments = u"--x"}, " --x"},
+    };
+    const TempFolder folder;
+    for (const auto& c : cases) {
+        const std::string path = folder.write("case.lnk", makeLink(c.link));
+        EXPECT_EQ(readShellShortcut(path).command, c.command) << c.what;
+    }
+}
+
+TEST(ShellLinkTest, RelativePathIsTakenFromTheLinksFolder)
+{
+    const TempFolder folder;
+    std::filesystem::create_directory(folder.path() / "links");
+    const std::string path =
+        folder.write("links/App.lnk", makeLink({.relativePath = u"..\\Apps\\app.exe"}));
+
+    EXPECT_EQ(readShellShortcut(path).command, folder.file("Apps/app.exe") + " ");
+}
+
+TEST(ShellLinkTest, LnkIsAppendedOnlyWhenThePathLacksIt)
+{
+    const TempFolder folder;
+    const std::string link = makeLink({.localBasePath = "C:\\a.exe"});
+    folder.write("Short.lnk", link);
+    folder.write("Upper.LNK", link);
+
+    EXPECT_EQ(readShellShortcut(folder.file("Short")).command, "C:\\a.exe ");
+    EXPECT_EQ(readShellShortcut(folder.file("Upper.LNK")).command, "C:\\a.exe ");
+    EXPECT_EQ(readShellShortcut(folder.file("Upper")).command, "");
+}
+
+TEST(ShellLinkTest, UnreadableLinkGivesAnEmptyCommand)
+{
+    const std::string link = makeLink({.localBasePath = "C:\\a.exe", .arguments = u"-x"});
+    std::string oversized = link;
+    oversized.resize(1024 * 1024 + 1, '\0');
+    std::string otherClass = link;
+    otherClass[4] = '\x02';
+
+    const TempFolder folder;
+    std::filesystem::create_directory(folder.path() / "folder.lnk");
+    const struct {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"missing", folder.file("missing.lnk")},
+        {"a folder", folder.file("folder.lnk")},
+        {"empty", folder.write("empty.lnk", "")},
+        {"header only", folder.write("header.lnk", link.substr(0, 76))},
+        {"cut inside the link info", folder.write("cut.lnk", link.substr(0, 100))},
+        {"another class", folder.write("class.lnk", otherClass)},
+        {"text", folder.write("text.lnk", "[InternetShortcut]\r\nURL=http://a.example/\r\n")},
+        {"over a mebibyte", folder.write("huge.lnk", oversized)},
+    };
+    for (const auto& c : cases) {
+        const ShortcutInfo info = readShellShortcut(c.path);
+        EXPECT_EQ(info.command, "") << c.what;
+        EXPECT_FALSE(info.name) << c.what;
+        EXPECT_FALSE(info.iconSource) << c.what;
+    }
+}
+
+} // namespace
+} // namespace corvella::intake

@@ -1,0 +1,108 @@
+#include "intake/drop_rules.h"
+#include "intake/shortcut_readers.h"
+#include "support/temp_folder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace corvella::intake {
+namespace {
+
+using namespace std::string_literals;
+using testing::TempFolder;
+
+TEST(InternetShortcutTest, AddressIsTheRestOfTheFirstLineStartingWithUrl)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::optional<std::string> address;
+    } cases[] = {
+        {"usual file", "[InternetShortcut]\r\nURL=http://a.example/\r\nIconIndex=0\r\n",
+         "http://a.example/"},
+        {"last line without a break", "[InternetShortcut]\r\nURL=http://a.example/",
+         "http://a.example/"},
+        {"the first such line wins", "URL=http://first/\r\nURL=http://second/\r\n",
+         "http://first/"},
+        {"empty address", "[InternetShortcut]\r\nURL=\r\n", ""},
+        {"bare line feeds make one line", "[InternetShortcut]\nURL=http://a.example/\n",
+         std::nullopt},
+        {"one line of bare line feeds starting with URL=", "URL=http://a/\nIconIndex=1\n",
+         "http://a/\nIconIndex=1\n"},
+        {"a lone carriage return breaks no line", "[InternetShortcut]\rURL=http://a/\r\n",
+         std::nullopt},
+        {"text ends at the first zero byte", "URL=http://a/\0tail\r\n"s, "http://a/"},
+        {"address after a zero byte is not seen", "[InternetShortcut]\r\n\0URL=http://a/\r\n"s,
+         std::nullopt},
+        {"letter case counts", "[InternetShortcut]\r\nurl=http://a/\r\n", std::nullopt},
+        {"a blank before the key", " URL=http://a/\r\n", std::nullopt},
+        {"GBK bytes", "URL=http://a.example/\xD6\xD0\xCE\xC4\r\n", "http://a.example/中文"},
+        {"UTF-8 stays", "URL=http://a.example/中文\r\n", "http://a.example/中文"},
+        {"empty", "", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(internetShortcutAddress(c.bytes), c.address) << c.what;
+}
+
+TEST(InternetShortcutTest, FileThatCannotBeReadGivesNoAddress)
+{
+    const TempFolder folder;
+    std::filesystem::create_directory(folder.path() / "folder.url");
+
+    EXPECT_EQ(readInternetShortcutAddress(
+                  folder.write("News.url", "[InternetShortcut]\r\nURL=http://news.example/\r\n")),
+              "http://news.example/");
+    EXPECT_EQ(readInternetShortcutAddress(folder.file("missing.url")), std::nullopt);
+    EXPECT_EQ(readInternetShortcutAddress(folder.file("folder.url")), std::nullopt);
+}
+
+TEST(DesktopLauncherTest, ExecWithoutFieldCodesNameAndIcon)
+{
+    const TempFolder folder;
+    const ShortcutInfo launcher = readDesktopLauncher(
+        folder.write("firefox.desktop", "[Desktop Entry]\nType=Application\nName=Firefox\n"
+                                        "Exec=/usr/lib/firefox/firefox %u\nIcon=firefox\n"));
+    EXPECT_EQ(launcher.command, "/usr/lib/firefox/firefox");
+    EXPECT_EQ(launcher.name, "Firefox");
+    EXPECT_EQ(launcher.iconSource, "firefox");
+
+    const ShortcutInfo bare =
+        readDesktopLauncher(folder.write("bare.desktop", "[Desktop Entry]\nExec=tool\n"));
+    EXPECT_EQ(bare.command, "tool");
+    EXPECT_FALSE(bare.name);
+    EXPECT_FALSE(bare.iconSource);
+
+    for (const std::string& unreadable :
+         {folder.file("missing.desktop"), folder.write("other.desktop", "[Other]\nExec=tool\n"),
+          folder.path().string()}) {
+        const ShortcutInfo info = readDesktopLauncher(unreadable);
+        EXPECT_EQ(info.command, "") << unreadable;
+        EXPECT_FALSE(info.name) << unreadable;
+    }
+}
+
+TEST(FileDropReadersTest, DropsReadTheFilesTheyName)
+{
+    const TempFolder folder;
+    const DropReaders readers = fileDropReaders();
+    IntakePrefill prefill;
+
+    applyDrop(folder.write("News.url", "[InternetShortcut]\r\nURL=http://news.example/\r\n"),
+              prefill, readers);
+    EXPECT_EQ(prefill.websiteAddress, "http://news.example/");
+
+    const DropOutcome launcher = applyDrop(
+        folder.write("viewer.desktop",
+                     "[Desktop Entry]\nName=Viewer\nExec=/opt/viewer/view %F\nIcon=viewer\n"),
+        prefill, readers);
+    EXPECT_EQ(prefill.name, "Viewer");
+    EXPECT_EQ(prefill.programPath, "/opt/viewer/view");
+    EXPECT_EQ(launcher.placeholderIconSource, "viewer");
+
+    applyDrop(folder.write("Broken.lnk", "not a link"), prefill, readers);
+    EXPECT_EQ(prefill.name, "Broken.lnk");
+    EXPECT_EQ(prefill.programPath, "");
+}
+
+} // namespace
+} // namespace corvella::intake
