@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
   libsqlcipher-dev sqlcipher
   libcurl4-openssl-dev
+  liblnk-dev libbfio-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth xdotool x11-utils x11-apps xterm imagemagick
   fonts-wqy-microhei

@@ -91,6 +91,12 @@ std::string CategoryBrowser::selectedCaption() const
     return index < 0 ? std::string() : view_.itemCaption(index);
 }
 
+void CategoryBrowser::addPlaceholder(const std::string& iconSource)
+{
+    addIcon(iconSource);
+    view_.appendItem({}, state_.iconImages.count() - 1);
+}
+
 void CategoryBrowser::addIcon(const std::string& path)
 {
     if (path.empty() || !hooks_.iconFor)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/statements.h"
+#include "intake/entry_host.h"
 #include "mainwindow/entry_list_view.h"
 #include "mainwindow/main_state.h"
 
@@ -30,7 +31,7 @@ inline constexpr const char* startCategory = "常用工具";
 
 // The rules of the category browser: listing, search, launch and delete, on the one
 // recordset. Widgets stay outside; the list view is reached through EntryListView.
-class CategoryBrowser {
+class CategoryBrowser final : public intake::EntryHost {
 public:
     using IconSource = std::function<QImage(const std::string& path)>;
     struct Hooks {
@@ -44,12 +45,17 @@ public:
 
     void showCategory(const std::string& word);
     // False when the statement could not be opened (the user has been told).
-    bool listFill(const catalog::Statement& statement);
+    bool listFill(const catalog::Statement& statement) override;
     void search(const std::string& text);
     void launchSelected();
     void deleteSelected();
 
-    std::string selectedCaption() const;
+    std::string selectedCaption() const override;
+    std::string currentCategory() const override { return state_.currentCategory; }
+    bool hasSelection() const { return view_.selectedIndex() >= 0; }
+    // An untitled item showing the first icon of `iconSource` (or, without one, the image
+    // appended last), until the next listing.
+    void addPlaceholder(const std::string& iconSource);
 
 private:
     void addIcon(const std::string& path);

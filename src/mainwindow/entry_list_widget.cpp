@@ -1,6 +1,9 @@
 #include "mainwindow/entry_list_widget.h"
 
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMouseEvent>
 #include <QPixmap>
 
@@ -71,6 +74,74 @@ void EntryListWidget::mouseDoubleClickEvent(QMouseEvent* event)
 void EntryListWidget::contextMenuEvent(QContextMenuEvent* event)
 {
     emit contextMenuWanted(event->globalPos());
+}
+
+Qt::DropAction dropFeedback(Qt::DropActions possible, Qt::KeyboardModifiers keys)
+{
+    const bool shift = keys & Qt::ShiftModifier;
+    const bool control = keys & Qt::ControlModifier;
+    if (shift && control)
+        return Qt::IgnoreAction;
+    if (shift)
+        return possible & Qt::MoveAction ? Qt::MoveAction : Qt::IgnoreAction;
+    if (control)
+        return possible & Qt::CopyAction ? Qt::CopyAction : Qt::IgnoreAction;
+    for (const auto action : {Qt::CopyAction, Qt::MoveAction, Qt::LinkAction})
+        if (possible & action)
+            return action;
+    return Qt::IgnoreAction;
+}
+
+QStringList droppedFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        files << url.toLocalFile();
+    }
+    return files;
+}
+
+namespace {
+template <typename Event>
+void showFeedback(Event* event)
+{
+    const auto action = droppedFiles(event->mimeData()).isEmpty()
+                            ? Qt::IgnoreAction
+                            : dropFeedback(event->possibleActions(), event->modifiers());
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+} // namespace
+
+void EntryListWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    showFeedback(event);
+}
+
+void EntryListWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    showFeedback(event);
+}
+
+void EntryListWidget::dropEvent(QDropEvent* event)
+{
+    const auto action = dropFeedback(event->possibleActions(), event->modifiers());
+    const auto files = droppedFiles(event->mimeData());
+    if (files.isEmpty() || action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+    emit filesDropped(files);
 }
 
 QIcon EntryListWidget::iconFor(int imageIndex)

@@ -12,6 +12,13 @@ namespace corvella::mainwindow {
 
 // The list view of entries: large icons with captions. A double click counts anywhere in the
 // view, on an item or on empty space, since launching reads whatever is selected then.
+// The effect a file drag over the list shows: copy when the source allows it, else move, else
+// link; Shift asks for move, Ctrl for copy, both together refuse the drop.
+Qt::DropAction dropFeedback(Qt::DropActions possible, Qt::KeyboardModifiers keys);
+
+// The local files a drag carries; empty when it carries anything else.
+QStringList droppedFiles(const QMimeData* data);
+
 class EntryListWidget final : public QListWidget, public EntryListView {
     Q_OBJECT
 public:
@@ -23,13 +30,24 @@ public:
     std::string itemCaption(int index) const override;
     void removeItem(int index) override;
 
+    // Files dropped on the view reach filesDropped; nothing else is taken.
+    void acceptFileDrops(bool accept)
+    {
+        setAcceptDrops(accept);
+        viewport()->setAcceptDrops(accept);
+    }
+
 signals:
     void doubleClickedAnywhere();
     void contextMenuWanted(const QPoint& globalPosition);
+    void filesDropped(const QStringList& paths);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QIcon iconFor(int imageIndex);

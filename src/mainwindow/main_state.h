@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/intake_state.h"
 #include "mainwindow/icon_image_list.h"
 
 #include <string>
@@ -11,6 +12,9 @@ struct MainState {
     // The category word of the last category button used; empty only before the first listing.
     std::string currentCategory;
     IconImageList iconImages;
+    // What the program editor does: add ("添 加") or modify ("修 改"); empty until first set.
+    std::string editorModeWord;
+    intake::IntakePrefill intakePrefill;
 };
 
 } // namespace corvella::mainwindow

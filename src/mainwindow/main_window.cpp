@@ -3,7 +3,13 @@
 #include "common/period_timer.h"
 #include "common/prompter.h"
 #include "common/settings.h"
+#include "intake/drop_rules.h"
+#include "intake/editor_context.h"
 #include "intake/icon_loader.h"
+#include "intake/program_editor.h"
+#include "intake/shortcut_readers.h"
+#include "intake/website_editor.h"
+#include "intake/website_icon.h"
 #include "mainwindow/category_browser.h"
 #include "mainwindow/entry_list_widget.h"
 #include "platform/process_table.h"
@@ -40,7 +46,7 @@ MainWindow::MainWindow(platform::Services& services, common::RunLocation locatio
     hooks.iconFor = [cache = iconCache_.get()](const std::string& path) {
         return cache->icon(path);
     };
-    hooks.rearmDropTarget = [] {}; // drops of files arrive with the entry intake
+    hooks.rearmDropTarget = [this] { 超级列表框->acceptFileDrops(true); };
     hooks.minimiseWindow = [this] {
         if (isVisible())
             showMinimized();
@@ -51,6 +57,7 @@ MainWindow::MainWindow(platform::Services& services, common::RunLocation locatio
 
 MainWindow::~MainWindow()
 {
+    超级列表框->acceptFileDrops(false);
     // The list view shows images of the program state, which members outlive no longer.
     browser_.reset();
     delete 超级列表框;
@@ -109,6 +116,86 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         标签2->hide();
     return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::addProgram()
+{
+    state_.editorModeWord = intake::addModeWord;
+    openProgramEditor();
+}
+
+void MainWindow::modifyProgram()
+{
+    if (!browser_->hasSelection()) {
+        services_.prompter->inform("请选择要删除的目标", common::MessageIcon::Warning);
+        return;
+    }
+    state_.editorModeWord = intake::modifyModeWord;
+    openProgramEditor();
+}
+
+namespace {
+// An editor that is open already is only brought forward, restored when minimised.
+void bringForward(QWidget* window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+} // namespace
+
+void MainWindow::openProgramEditor()
+{
+    if (programEditor_) {
+        bringForward(programEditor_);
+        return;
+    }
+    programEditor_ = new intake::ProgramEditor(editorContext(), this);
+    programEditor_->open();
+    programEditor_->show();
+}
+
+void MainWindow::openWebsiteEditor()
+{
+    if (websiteEditor_) {
+        bringForward(websiteEditor_);
+        return;
+    }
+    websiteEditor_ = new intake::WebsiteEditor(editorContext(), this);
+    websiteEditor_->open();
+    websiteEditor_->show();
+}
+
+void MainWindow::takeDrop(const QStringList& paths)
+{
+    std::vector<std::string> files;
+    for (const auto& path : paths)
+        files.push_back(path.toStdString());
+    const auto outcome = intake::applyDrop(intake::droppedText(files), state_.intakePrefill,
+                                           intake::fileDropReaders());
+    if (outcome.placeholderIconSource)
+        browser_->addPlaceholder(*outcome.placeholderIconSource);
+    if (outcome.closeRecordset)
+        记录集1.close();
+    if (outcome.setAddMode)
+        state_.editorModeWord = intake::addModeWord;
+    if (outcome.editor == intake::EditorToOpen::Program)
+        openProgramEditor();
+    else if (outcome.editor == intake::EditorToOpen::Website)
+        openWebsiteEditor();
+}
+
+intake::EditorContext MainWindow::editorContext()
+{
+    return {记录集1,
+            *browser_,
+            *services_.prompter,
+            *services_.files,
+            state_.intakePrefill,
+            state_.editorModeWord,
+            location_.file("1.ico"),
+            intake::websiteIconSource(location_.file("globe.svg"))};
 }
 
 } // namespace corvella::mainwindow

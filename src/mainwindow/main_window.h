@@ -6,6 +6,7 @@
 #include "mainwindow/main_state.h"
 #include "platform/services.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -23,7 +24,10 @@ class PeriodTimer;
 }
 namespace corvella::intake {
 class IconCache;
-}
+class ProgramEditor;
+class WebsiteEditor;
+struct EditorContext;
+} // namespace corvella::intake
 
 namespace corvella::mainwindow {
 
@@ -66,6 +70,12 @@ private:
     bool connectCatalogue();
     void showContextMenu(const QPoint& globalPosition);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void addProgram();
+    void modifyProgram();
+    void openProgramEditor();
+    void openWebsiteEditor();
+    void takeDrop(const QStringList& paths);
+    intake::EditorContext editorContext();
 
     platform::Services& services_;
     common::RunLocation location_;
@@ -93,6 +103,8 @@ private:
     QLabel* statusParts_[3] = {};
     QLabel* 标签1 = nullptr;
     QMenu* 右键菜单 = nullptr;
+    QPointer<intake::ProgramEditor> programEditor_;
+    QPointer<intake::WebsiteEditor> websiteEditor_;
 };
 
 } // namespace corvella::mainwindow

@@ -91,6 +91,7 @@ void MainWindow::buildListAndMenu()
     connect(超级列表框, &EntryListWidget::doubleClickedAnywhere, this,
             [this] { browser_->launchSelected(); });
     connect(超级列表框, &EntryListWidget::contextMenuWanted, this, &MainWindow::showContextMenu);
+    connect(超级列表框, &EntryListWidget::filesDropped, this, &MainWindow::takeDrop);
 
     右键菜单 = new QMenu(this);
     右键菜单->setObjectName("右键菜单");
@@ -99,10 +100,10 @@ void MainWindow::buildListAndMenu()
         action->setObjectName(QString::fromUtf8(text));
         return action;
     };
-    addItem("添加程序"); // the editors arrive with the entry intake
-    addItem("添加网站");
+    connect(addItem("添加程序"), &QAction::triggered, this, &MainWindow::addProgram);
+    connect(addItem("添加网站"), &QAction::triggered, this, &MainWindow::openWebsiteEditor);
     右键菜单->addSeparator();
-    addItem("修改程序");
+    connect(addItem("修改程序"), &QAction::triggered, this, &MainWindow::modifyProgram);
     connect(addItem("删除程序"), &QAction::triggered, this, [this] { browser_->deleteSelected(); });
 }
 

@@ -1,5 +1,6 @@
 #include "platform/platform_services.h"
 
+#include "common/file_chooser.h"
 #include "common/http_fetch.h"
 #include "common/prompter.h"
 #include "common/settings.h"
@@ -15,6 +16,7 @@ struct PlatformServices::Owned {
     std::unique_ptr<Launcher> launcher;
     posix::ProcFsProcessTable processes;
     common::DialogPrompter prompter;
+    common::DialogFileChooser files;
     common::CurlHttpFetcher http;
 };
 
@@ -30,6 +32,7 @@ PlatformServices::PlatformServices(const common::Settings& settings)
     services_.launcher = owned_->launcher.get();
     services_.processes = &owned_->processes;
     services_.prompter = &owned_->prompter;
+    services_.files = &owned_->files;
     services_.http = &owned_->http;
     services_.settings = &settings;
 }

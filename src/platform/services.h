@@ -2,6 +2,7 @@
 
 namespace corvella::common {
 class Prompter;
+class FileChooser;
 class HttpFetcher;
 struct Settings;
 } // namespace corvella::common
@@ -17,6 +18,7 @@ struct Services {
     Launcher* launcher = nullptr;
     ProcessTable* processes = nullptr;
     common::Prompter* prompter = nullptr;
+    common::FileChooser* files = nullptr;
     common::HttpFetcher* http = nullptr;
     const common::Settings* settings = nullptr;
 };

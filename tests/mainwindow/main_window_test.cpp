@@ -2,6 +2,7 @@
 #include "catalog/menu_file.h"
 #include "common/settings.h"
 #include "mainwindow/catalogue_fixture.h"
+#include "mainwindow/launcher_fixture.h"
 #include "mainwindow/category_browser.h"
 #include "mainwindow/main_window.h"
 #include "platform/testing/fakes.h"
@@ -28,47 +29,7 @@ using corvella::testing::findNamed;
 using corvella::testing::RunFolder;
 using ::testing::ElementsAre;
 
-class MainWindowTest : public ::testing::Test {
-protected:
-    MainWindowTest()
-        : run({{"常用工具", "终端", "xterm", "", ""},
-               {"常用工具", "时钟", "xclock", "", ""},
-               {"网站收藏", "Debian", "", "", "https://www.debian.org/"}})
-    {
-        settings.catalogPassword = RunFolder::password;
-        processes.names = {"bash", "Corvella"};
-        services.launcher = &launcher;
-        services.processes = &processes;
-        services.prompter = &prompter;
-        services.http = &http;
-        services.settings = &settings;
-    }
-
-    MainWindow& makeWindow()
-    {
-        window = std::make_unique<MainWindow>(
-            services, common::RunLocation{run.folder.path().string(), "Corvella"});
-        return *window;
-    }
-
-    std::vector<std::string> captions() const
-    {
-        auto* list = findNamed<QListWidget>(*window, "超级列表框");
-        std::vector<std::string> result;
-        for (int i = 0; i < list->count(); ++i)
-            result.push_back(list->item(i)->text().toStdString());
-        return result;
-    }
-
-    RunFolder run;
-    common::Settings settings;
-    platform::testing::FakeLauncher launcher;
-    platform::testing::FixedProcessTable processes;
-    platform::testing::ScriptedPrompter prompter;
-    platform::testing::FakeHttpFetcher http;
-    platform::Services services;
-    std::unique_ptr<MainWindow> window;
-};
+using MainWindowTest = corvella::testing::LauncherTest;
 
 TEST_F(MainWindowTest, StartListsTheFirstCategory)
 {
@@ -220,10 +181,9 @@ TEST_F(MainWindowTest, DoubleClickOnAnItemLaunchesAndMinimises)
     makeWindow().start();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    auto* list = findNamed<QListWidget>(*window, "超级列表框");
-    const QPoint centre = list->visualItemRect(list->item(1)).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+    const QPoint centre = list().visualItemRect(list().item(1)).center();
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, centre);
 
     EXPECT_THAT(launcher.runs, ElementsAre("xclock"));
     EXPECT_TRUE(window->isMinimized());
@@ -235,19 +195,17 @@ TEST_F(MainWindowTest, DoubleClickOnEmptySpaceLooksUpTheEmptyName)
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     findNamed<QPushButton>(*window, "超级按钮_网站收藏")->click();
-    auto* list = findNamed<QListWidget>(*window, "超级列表框");
-    list->item(0)->setSelected(true);
-    const QPoint empty(list->viewport()->width() - 5, list->viewport()->height() - 5);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, empty);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, empty);
+    list().item(0)->setSelected(true);
+    const QPoint empty(list().viewport()->width() - 5, list().viewport()->height() - 5);
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, empty);
+    QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, empty);
     EXPECT_THAT(launcher.runs, ElementsAre("explorer "));
 }
 
 TEST_F(MainWindowTest, DeleteThroughTheMenuRemovesTheSelectedEntry)
 {
     makeWindow().start();
-    auto* list = findNamed<QListWidget>(*window, "超级列表框");
-    list->item(0)->setSelected(true);
+    list().item(0)->setSelected(true);
     findNamed<QAction>(*window, "删除程序")->trigger();
     EXPECT_THAT(prompter.texts(), ElementsAre("确定要删除 终端 吗 ?"));
     EXPECT_THAT(captions(), ElementsAre("时钟"));
@@ -264,16 +222,15 @@ TEST_F(MainWindowTest, HugeAndOddNamesListAndLaunchLikeAnyOther)
                           {"常用工具", junk, "junk-tool", run.menuPath(), std::nullopt});
     makeWindow().start();
     window->show();
-    auto* list = findNamed<QListWidget>(*window, "超级列表框");
-    ASSERT_EQ(list->count(), 4);
-    EXPECT_EQ(list->item(2)->text().size(), 10 * 1024);
+    ASSERT_EQ(list().count(), 4);
+    EXPECT_EQ(list().item(2)->text().size(), 10 * 1024);
     // One long caption must not push the others out of their grid cells.
-    EXPECT_EQ(list->visualItemRect(list->item(2)).size(),
-              list->visualItemRect(list->item(0)).size());
+    EXPECT_EQ(list().visualItemRect(list().item(2)).size(),
+              list().visualItemRect(list().item(0)).size());
 
-    list->item(2)->setSelected(true);
+    list().item(2)->setSelected(true);
     window->browser().launchSelected();
-    list->item(3)->setSelected(true);
+    list().item(3)->setSelected(true);
     window->browser().launchSelected();
     EXPECT_THAT(launcher.runs, ElementsAre("huge-tool", "junk-tool"));
     EXPECT_TRUE(prompter.shown().empty());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/file_chooser.h"
 #include "common/http_fetch.h"
 #include "common/prompter.h"
 #include "platform/launcher.h"
@@ -25,6 +26,24 @@ public:
 private:
     std::deque<common::MessageAnswer> answers_;
     std::vector<common::Message> shown_;
+};
+
+// Answers open-file dialogs from a script (cancel when the script is empty), keeping the
+// requests.
+class ScriptedFileChooser final : public common::FileChooser {
+public:
+    std::optional<std::string> chooseFile(const common::FileRequest& request) override
+    {
+        requests.push_back(request);
+        if (answers.empty())
+            return std::nullopt;
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::deque<std::optional<std::string>> answers;
+    std::vector<common::FileRequest> requests;
 };
 
 // Keeps the requests instead of starting anything.

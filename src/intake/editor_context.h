@@ -1,0 +1,37 @@
+#pragma once
+
+#include "intake/intake_state.h"
+
+#include <string>
+
+namespace corvella::catalog {
+class Recordset;
+}
+namespace corvella::common {
+class FileChooser;
+class Prompter;
+} // namespace corvella::common
+
+namespace corvella::intake {
+
+class EntryHost;
+
+// What an entry editor works with: the catalogue's recordset, the browser that lists entries,
+// the user's dialogs and the program state the drops and menu commands leave behind.
+struct EditorContext {
+    catalog::Recordset& recordset;
+    EntryHost& host;
+    common::Prompter& prompter;
+    common::FileChooser& files;
+    const IntakePrefill& prefill;
+    const std::string& modeWord;
+    std::string scratchIconFile; // the icon preview's scratch file in the run directory
+    std::string websiteIconSource;
+};
+
+// The categories an editor offers ("辅助工具" is not among them, though it may be shown).
+inline constexpr const char* editorCategoryWords[] = {
+    "常用工具", "音乐聊天", "办公学习", "股票证券", "游戏休闲", "网站收藏", "其他分类",
+};
+
+} // namespace corvella::intake

@@ -1,0 +1,62 @@
+#include "intake/website_editor.h"
+
+#include "catalog/catalog_store.h"
+#include "common/prompter.h"
+#include "intake/editor_layout.h"
+#include "intake/entry_host.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace corvella::intake {
+
+WebsiteEditor::WebsiteEditor(EditorContext context, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(std::move(context))
+{
+    setObjectName("网站编辑窗口");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(" 添加网站");
+    setFixedSize(374, 94);
+
+    标签3 = place(new QLabel("网站名称：", this), "标签3", {8, 7, 64, 18});
+    编辑框_网站名称 = place(new QLineEdit(this), "编辑框_网站名称", {80, 5, 223, 20});
+    标签6 = place(new QLabel("所属分类：", this), "标签6", {8, 37, 64, 18});
+    组合框_分类 = place(categoryBox(this), "组合框_分类", {80, 35, 223, 20});
+    标签4 = place(new QLabel("网站地址：", this), "标签4", {8, 67, 64, 18});
+    编辑框_网站地址 = place(new QLineEdit(this), "编辑框_网站地址", {80, 65, 286, 20});
+    按钮_取消 = place(new QPushButton("取 消", this), "按钮_取消", {318, 5, 48, 20});
+    按钮_添加 = place(new QPushButton("添 加", this), "按钮_添加", {318, 35, 48, 20});
+    connect(按钮_添加, &QPushButton::clicked, this, &WebsiteEditor::add);
+    connect(按钮_取消, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void WebsiteEditor::open()
+{
+    编辑框_网站地址->setText(QString::fromStdString(context_.prefill.websiteAddress));
+    编辑框_网站名称->setText(QString::fromStdString(context_.prefill.name));
+    组合框_分类->setCurrentText(QString::fromUtf8(catalog::websiteCategory));
+}
+
+void WebsiteEditor::add()
+{
+    if (编辑框_网站名称->text().isEmpty()) {
+        context_.prompter.inform("请输入网站名称");
+        return;
+    }
+    auto& recordset = context_.recordset;
+    if (!catalog::websiteAppend(recordset, 组合框_分类->currentText().toStdString(),
+                                编辑框_网站名称->text().toStdString(),
+                                编辑框_网站地址->text().toStdString(),
+                                context_.websiteIconSource)) {
+        context_.prompter.inform("数据添加失败！", common::MessageIcon::Error);
+        return;
+    }
+    context_.prompter.inform("数据添加成功！", common::MessageIcon::Information);
+    recordset.close();
+    context_.host.listFill(catalog::categoryListing(context_.host.currentCategory()));
+    close();
+}
+
+} // namespace corvella::intake

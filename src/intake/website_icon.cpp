@@ -1,0 +1,42 @@
+#include "intake/website_icon.h"
+
+#include "intake/desktop_entry.h"
+#include "intake/icon_theme_search.h"
+#include "platform/desktop_apps.h"
+
+#include <QLocale>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace corvella::intake {
+
+namespace {
+std::optional<std::string> launcherIcon(const std::string& launcher)
+{
+    std::ifstream in(launcher, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const auto entry = readDesktopEntry(text.str(), QLocale().name().toStdString());
+    if (!entry || entry->icon.empty())
+        return std::nullopt;
+    std::error_code error;
+    if (std::filesystem::path(entry->icon).is_absolute())
+        return std::filesystem::is_regular_file(entry->icon, error)
+                   ? std::optional<std::string>(entry->icon)
+                   : std::nullopt;
+    const auto file = findThemeIconFile(entry->icon, IconSearchPaths::fromEnvironment());
+    return file ? std::optional<std::string>(file->string()) : std::nullopt;
+}
+} // namespace
+
+std::string websiteIconSource(const std::string& fallback)
+{
+    const auto browser = platform::defaultWebBrowserLauncher();
+    if (!browser)
+        return fallback;
+    return launcherIcon(*browser).value_or(fallback);
+}
+
+} // namespace corvella::intake

@@ -1,0 +1,285 @@
+#include "intake/icon_group.h"
+#include "mainwindow/launcher_fixture.h"
+#include "mainwindow/entry_list_widget.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gmock/gmock.h>
+
+namespace corvella::mainwindow {
+namespace {
+
+using common::MessageIcon;
+using corvella::testing::findNamed;
+using ::testing::ElementsAre;
+
+class EditorsTest : public corvella::testing::LauncherTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(makeWindow().start().running); }
+
+    void trigger(const char* command) { findNamed<QAction>(*window, command)->trigger(); }
+    QWidget* programEditor() const { return window->findChild<QWidget*>("程序编辑窗口"); }
+    QWidget* websiteEditor() const { return window->findChild<QWidget*>("网站编辑窗口"); }
+    QLineEdit* box(QWidget* editor, const char* name) { return findNamed<QLineEdit>(*editor, name); }
+    QComboBox* categories(QWidget* editor) { return findNamed<QComboBox>(*editor, "组合框_分类"); }
+    void click(QWidget* editor, const char* button)
+    {
+        findNamed<QPushButton>(*editor, button)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void pressOn(QWidget* editor, const char* control)
+    {
+        QTest::mousePress(findNamed<QWidget>(*editor, control), Qt::LeftButton);
+    }
+    void select(const char* caption)
+    {
+        for (int i = 0; i < list().count(); ++i)
+            if (list().item(i)->text() == QString::fromUtf8(caption))
+                list().item(i)->setSelected(true);
+    }
+    void drop(const std::vector<std::string>& paths)
+    {
+        QStringList files;
+        for (const auto& path : paths)
+            files << QString::fromStdString(path);
+        emit findNamed<EntryListWidget>(*window, "超级列表框")->filesDropped(files);
+    }
+    // A small icon file: one 32 × 32 PNG image.
+    std::string writeIcon(const char* name)
+    {
+        QImage image(32, 32, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        intake::IconGroup group;
+        group.images.push_back({32, 32, 0, 1, 32, png.toStdString()});
+        return run.folder.write(name, intake::writeIcoFile(group));
+    }
+};
+
+TEST_F(EditorsTest, AddingAProgramStoresItUnderTheChosenCategoryAndListsTheCurrentOne)
+{
+    trigger("添加程序");
+    QWidget* editor = programEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), "添加程序");
+    EXPECT_EQ(findNamed<QPushButton>(*editor, "按钮_添加")->text(), "添 加");
+    EXPECT_EQ(categories(editor)->currentText(), "常用工具");
+    EXPECT_TRUE(box(editor, "编辑框_程序名称")->text().isEmpty());
+    EXPECT_FALSE(box(editor, "编辑框_图标路径")->isVisibleTo(editor));
+
+    box(editor, "编辑框_程序名称")->setText("眼睛");
+    box(editor, "编辑框_程序路径")->setText("xeyes -geometry 40x40");
+    categories(editor)->setCurrentText("游戏休闲");
+    click(editor, "按钮_添加");
+
+    EXPECT_EQ(programEditor(), nullptr);
+    EXPECT_TRUE(prompter.shown().empty());
+    EXPECT_EQ(run.rows().back(), "游戏休闲|眼睛|xeyes -geometry 40x40||");
+    EXPECT_THAT(captions(), ElementsAre("终端", "时钟"));
+}
+
+TEST_F(EditorsTest, AProgramNeedsAName)
+{
+    trigger("添加程序");
+    click(programEditor(), "按钮_添加");
+    EXPECT_THAT(prompter.texts(), ElementsAre("请输入程序名称"));
+    EXPECT_EQ(prompter.shown()[0].icon, MessageIcon::None);
+    EXPECT_NE(programEditor(), nullptr);
+    EXPECT_EQ(run.rows().size(), 3u);
+}
+
+TEST_F(EditorsTest, ModifyingChangesTheSelectedEntry)
+{
+    trigger("修改程序");
+    EXPECT_THAT(prompter.texts(), ElementsAre("请选择要删除的目标"));
+    EXPECT_EQ(programEditor(), nullptr);
+    prompter.clear();
+
+    select("时钟");
+    trigger("修改程序");
+    QWidget* editor = programEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), "修改程序");
+    EXPECT_EQ(findNamed<QPushButton>(*editor, "按钮_添加")->text(), "修 改");
+    EXPECT_EQ(box(editor, "编辑框_程序名称")->text(), "时钟");
+    EXPECT_EQ(box(editor, "编辑框_程序路径")->text(), "xclock");
+
+    box(editor, "编辑框_程序名称")->setText("大时钟");
+    click(editor, "按钮_添加");
+    ASSERT_THAT(prompter.texts(), ElementsAre("数据修改成功！"));
+    EXPECT_EQ(prompter.shown()[0].icon, MessageIcon::Information);
+    EXPECT_EQ(run.rows()[1], "常用工具|大时钟|xclock||");
+    EXPECT_THAT(captions(), ElementsAre("终端", "大时钟"));
+    EXPECT_EQ(programEditor(), nullptr);
+}
+
+TEST_F(EditorsTest, ModifyingAnEntryThatIsGoneSaysSoAndStaysOpen)
+{
+    select("时钟");
+    trigger("修改程序");
+    list().clearSelection();
+    click(programEditor(), "按钮_添加");
+    EXPECT_THAT(prompter.texts(), ElementsAre("数据修改失败！"));
+    EXPECT_NE(programEditor(), nullptr);
+}
+
+TEST_F(EditorsTest, ANameAlreadyInTheCatalogueIsWarnedOfExactly)
+{
+    const struct {
+        const char* prefill;
+        bool warned;
+    } cases[] = {{"终端", true}, {"时钟", true}, {"时", false}, {"DEBIAN", false}};
+    for (const auto& c : cases) {
+        prompter.clear();
+        window->state().intakePrefill.name = c.prefill;
+        trigger("添加程序");
+        EXPECT_EQ(prompter.shown().size(), c.warned ? 1u : 0u) << c.prefill;
+        if (c.warned) {
+            EXPECT_EQ(prompter.shown()[0].title, "提示：");
+            EXPECT_EQ(prompter.shown()[0].icon, MessageIcon::Warning);
+            EXPECT_EQ(prompter.shown()[0].text,
+                      "发现名称跟现有数据相同,请更改名称!\r\n\r\n否则删除的时候将会删除全部同名数据");
+        }
+        programEditor()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(EditorsTest, OpeningAgainOnlyBringsTheEditorForward)
+{
+    trigger("添加程序");
+    QWidget* editor = programEditor();
+    box(editor, "编辑框_程序名称")->setText("typed");
+    editor->showMinimized();
+    select("终端");
+    trigger("修改程序");
+    EXPECT_EQ(programEditor(), editor);
+    EXPECT_FALSE(editor->isMinimized());
+    EXPECT_EQ(box(editor, "编辑框_程序名称")->text(), "typed"); // not filled again
+    EXPECT_EQ(window->state().editorModeWord, "修 改");
+}
+
+TEST_F(EditorsTest, TheFileDialogRemembersTheFileChosenLast)
+{
+    trigger("添加程序");
+    QWidget* editor = programEditor();
+
+    pressOn(editor, "图片框"); // cancelled before anything was chosen
+    EXPECT_TRUE(box(editor, "编辑框_图标路径")->text().isEmpty());
+
+    files.answers = {"/opt/tools/run", std::nullopt};
+    pressOn(editor, "编辑框_程序路径");
+    EXPECT_EQ(box(editor, "编辑框_程序路径")->text(), "/opt/tools/run");
+    pressOn(editor, "编辑框_程序路径");
+    EXPECT_EQ(box(editor, "编辑框_程序路径")->text(), "/opt/tools/run");
+
+    ASSERT_EQ(files.requests.size(), 3u);
+    EXPECT_EQ(files.requests[0].filter, "图标文件|*.ico;*.ilc;*.exe;*.dll");
+    EXPECT_EQ(files.requests[2].filter, files.requests[0].filter); // the filter stays set
+}
+
+TEST_F(EditorsTest, ThePictureShowsTheChosenIconAndStoresTheFileItself)
+{
+    const auto icon = writeIcon("app.ico");
+    trigger("添加程序");
+    QWidget* editor = programEditor();
+    files.answers = {icon};
+    pressOn(editor, "图片框");
+
+    EXPECT_FALSE(findNamed<QLabel>(*editor, "图片框")->pixmap().isNull());
+    EXPECT_EQ(box(editor, "编辑框_图标路径")->text().toStdString(), icon);
+    EXPECT_FALSE(std::filesystem::exists(run.folder.file("1.ico")));
+
+    files.answers = {run.folder.file("app.ilc")};
+    pressOn(editor, "图片框");
+    EXPECT_TRUE(findNamed<QLabel>(*editor, "图片框")->pixmap().isNull());
+    EXPECT_EQ(box(editor, "编辑框_图标路径")->text().toStdString(), run.folder.file("app.ilc"));
+}
+
+TEST_F(EditorsTest, AWebsiteIsAddedWithTheBrowserIconAndTheCurrentCategoryListed)
+{
+    window->state().intakePrefill.websiteAddress = "https://www.debian.org/News/";
+    trigger("添加网站");
+    QWidget* editor = websiteEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(categories(editor)->currentText(), "网站收藏");
+    EXPECT_EQ(box(editor, "编辑框_网站地址")->text(), "https://www.debian.org/News/");
+
+    click(editor, "按钮_添加");
+    EXPECT_THAT(prompter.texts(), ElementsAre("请输入网站名称"));
+    prompter.clear();
+
+    box(editor, "编辑框_网站名称")->setText("Debian 新闻");
+    click(editor, "按钮_添加");
+    ASSERT_THAT(prompter.texts(), ElementsAre("数据添加成功！"));
+    EXPECT_EQ(prompter.shown()[0].icon, MessageIcon::Information);
+    const auto stored = run.rows().back();
+    EXPECT_TRUE(stored.starts_with("网站收藏|Debian 新闻||")) << stored;
+    EXPECT_TRUE(stored.ends_with("|https://www.debian.org/News/")) << stored;
+    EXPECT_THAT(captions(), ElementsAre("终端", "时钟"));
+    EXPECT_EQ(websiteEditor(), nullptr);
+}
+
+TEST_F(EditorsTest, CancelListsTheCategoryAgain)
+{
+    drop({run.folder.write("tool.desktop", "[Desktop Entry]\nType=Application\nName=工具\n"
+                                            "Exec=/usr/bin/tool --go %U\n")});
+    ASSERT_NE(programEditor(), nullptr);
+    EXPECT_EQ(list().count(), 3); // the placeholder
+    click(programEditor(), "按钮_取消");
+    EXPECT_THAT(captions(), ElementsAre("终端", "时钟"));
+}
+
+TEST_F(EditorsTest, DropsFillTheEditorsAndTheirPrefillStays)
+{
+    drop({"/opt/tools/Foo.EXE"});
+    QWidget* editor = programEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(box(editor, "编辑框_程序名称")->text(), "Foo");
+    EXPECT_EQ(box(editor, "编辑框_程序路径")->text(), "/opt/tools/Foo.EXE");
+    editor->close();
+
+    drop({run.folder.write("News.url", "[InternetShortcut]\r\nURL=https://www.debian.org/News/\r\n")});
+    editor = websiteEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(box(editor, "编辑框_网站名称")->text(), "News.url");
+    EXPECT_EQ(box(editor, "编辑框_网站地址")->text(), "https://www.debian.org/News/");
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    drop({"/home/u/a.txt"});
+    EXPECT_EQ(programEditor(), nullptr);
+    trigger("添加网站");
+    EXPECT_EQ(box(websiteEditor(), "编辑框_网站名称")->text(), "a.txt");
+    EXPECT_EQ(box(websiteEditor(), "编辑框_网站地址")->text(), "https://www.debian.org/News/");
+}
+
+TEST(DropFeedback, FollowsTheKeysAndWhatTheSourceAllows)
+{
+    const auto all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const struct {
+        Qt::DropActions possible;
+        Qt::KeyboardModifiers keys;
+        Qt::DropAction shown;
+    } cases[] = {
+        {all, Qt::NoModifier, Qt::CopyAction},
+        {Qt::MoveAction | Qt::LinkAction, Qt::NoModifier, Qt::MoveAction},
+        {Qt::LinkAction, Qt::NoModifier, Qt::LinkAction},
+        {all, Qt::ShiftModifier, Qt::MoveAction},
+        {all, Qt::ControlModifier, Qt::CopyAction},
+        {all, Qt::ControlModifier | Qt::ShiftModifier, Qt::IgnoreAction},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dropFeedback(c.possible, c.keys), c.shown);
+}
+
+} // namespace
+} // namespace corvella::mainwindow
