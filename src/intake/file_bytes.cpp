@@ -10,17 +10,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::uintmax_t> regularFileSize(const std::string& path)
-{
-    std::error_code error;
-    if (!fs::is_regular_file(path, error))
-        return std::nullopt;
-    const auto size = fs::file_size(path, error);
-    if (error)
-        return std::nullopt;
-    return size;
-}
-
 std::optional<std::string> readFirstBytes(const std::string& path, std::uintmax_t count)
 {
     std::ifstream in(path, std::ios::binary);
@@ -33,6 +22,17 @@ std::optional<std::string> readFirstBytes(const std::string& path, std::uintmax_
 }
 
 } // namespace
+
+std::optional<std::uintmax_t> regularFileSize(const std::string& path)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+        return std::nullopt;
+    const auto size = fs::file_size(path, error);
+    if (error)
+        return std::nullopt;
+    return size;
+}
 
 std::optional<std::string> readWholeFile(const std::string& path, std::size_t limit)
 {

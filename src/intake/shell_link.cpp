@@ -5,12 +5,11 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <libbfio.h>
 #include <liblnk.h>
 
-// Reading a Windows shell shortcut (.lnk) through liblnk. The link's bytes are read by us (a
-// regular file, capped) and handed to liblnk as a memory range, so the library never opens a
-// path itself.
+// Reading a Windows shell shortcut (.lnk) through liblnk. The library opens the file itself
+// (the memory-range reader of libbfio 20170123 reads past the end of a cut-short link), so the
+// file is looked at first: only a regular file of sensible size is handed over.
 
 namespace corvella::intake {
 
@@ -18,15 +17,16 @@ namespace {
 
 constexpr std::size_t maxShortcutBytes = 1024 * 1024;
 
-template <typename Error, void (*release)(Error**)> class ErrorSlot {
+// Every liblnk call may leave an error behind, which the caller owns.
+class LnkError {
 public:
-    ErrorSlot() = default;
-    ~ErrorSlot() { clear(); }
-    ErrorSlot(const ErrorSlot&) = delete;
-    ErrorSlot& operator=(const ErrorSlot&) = delete;
+    LnkError() = default;
+    ~LnkError() { clear(); }
+    LnkError(const LnkError&) = delete;
+    LnkError& operator=(const LnkError&) = delete;
 
     // The slot for the next call; the error of an earlier call is dropped.
-    Error** next()
+    liblnk_error_t** next()
     {
         clear();
         return &error_;
@@ -36,45 +36,10 @@ private:
     void clear()
     {
         if (error_)
-            release(&error_);
+            liblnk_error_free(&error_);
     }
 
-    Error* error_ = nullptr;
-};
-
-using LnkError = ErrorSlot<liblnk_error_t, liblnk_error_free>;
-using BfioError = ErrorSlot<libbfio_error_t, libbfio_error_free>;
-
-// The bytes of a link as a libbfio handle; the bytes must outlive it.
-class MemoryRange {
-public:
-    explicit MemoryRange(std::string& bytes)
-    {
-        BfioError error;
-        if (libbfio_memory_range_initialize(&handle_, error.next()) != 1) {
-            handle_ = nullptr;
-            return;
-        }
-        if (libbfio_memory_range_set(handle_, reinterpret_cast<std::uint8_t*>(bytes.data()),
-                                     bytes.size(), error.next()) != 1)
-            release();
-    }
-    ~MemoryRange() { release(); }
-    MemoryRange(const MemoryRange&) = delete;
-    MemoryRange& operator=(const MemoryRange&) = delete;
-
-    libbfio_handle_t* get() const { return handle_; }
-
-private:
-    void release()
-    {
-        BfioError error;
-        if (handle_)
-            libbfio_handle_free(&handle_, error.next());
-        handle_ = nullptr;
-    }
-
-    libbfio_handle_t* handle_ = nullptr;
+    liblnk_error_t* error_ = nullptr;
 };
 
 using SizeGetter = int (*)(liblnk_file_t*, std::size_t*, liblnk_error_t**);
@@ -90,15 +55,15 @@ struct LinkText {
 // systems this catalogue comes from.
 class LinkFile {
 public:
-    explicit LinkFile(libbfio_handle_t* bytes)
+    explicit LinkFile(const std::string& path)
     {
         LnkError error;
-        if (!bytes || liblnk_file_initialize(&file_, error.next()) != 1) {
+        if (liblnk_file_initialize(&file_, error.next()) != 1) {
             file_ = nullptr;
             return;
         }
         liblnk_file_set_ascii_codepage(file_, LIBLNK_CODEPAGE_WINDOWS_936, error.next());
-        open_ = liblnk_file_open_file_io_handle(file_, bytes, LIBLNK_OPEN_READ, error.next()) == 1;
+        open_ = liblnk_file_open(file_, path.c_str(), LIBLNK_OPEN_READ, error.next()) == 1;
     }
     ~LinkFile()
     {
@@ -121,8 +86,8 @@ public:
         if (which.sizeOf(file_, &size, error.next()) != 1 || size == 0)
             return {};
         std::string text(size, '\0');
-        if (which.read(file_, reinterpret_cast<std::uint8_t*>(text.data()), size, error.next()) !=
-            1)
+        auto* buffer = reinterpret_cast<std::uint8_t*>(text.data());
+        if (which.read(file_, buffer, size, error.next()) != 1)
             return {};
         text.resize(::strnlen(text.data(), size));
         return text;
@@ -174,11 +139,10 @@ ShortcutInfo readShellShortcut(const std::string& path)
 {
     const std::string linkPath =
         lowered(path).find(".lnk") == std::string::npos ? path + ".lnk" : path;
-    auto bytes = readWholeFile(linkPath, maxShortcutBytes);
-    if (!bytes)
+    const auto size = regularFileSize(linkPath);
+    if (!size || *size > maxShortcutBytes)
         return {};
-    const MemoryRange range(*bytes);
-    const LinkFile link(range.get());
+    const LinkFile link(linkPath);
     if (!link.isOpen())
         return {};
     const std::string arguments = link.text({liblnk_file_get_utf8_command_line_arguments_size,
