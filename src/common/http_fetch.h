@@ -35,5 +35,4 @@ private:
 // The URL as it is sent: cut at its first '#'.
 std::string requestUrl(const std::string& url);
 
-
 } // namespace corvella::common

@@ -1,6 +1,7 @@
 #include "common/prompter.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace corvella::common {
 
@@ -29,6 +30,10 @@ MessageAnswer DialogPrompter::show(const Message& message)
     box.setTextFormat(Qt::PlainText);
     box.setEscapeButton(message.buttons == MessageButtons::OkCancel ? QMessageBox::Cancel
                                                                     : QMessageBox::Ok);
+    // The product speaks Chinese whatever language the toolkit was set up in.
+    box.button(QMessageBox::Ok)->setText("确定");
+    if (auto* cancel = box.button(QMessageBox::Cancel))
+        cancel->setText("取消");
     return box.exec() == QMessageBox::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
 }
 

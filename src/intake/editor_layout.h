@@ -9,8 +9,7 @@
 namespace corvella::intake {
 
 // Names a control after its design and puts it where the design has it.
-template <typename T>
-T* place(T* widget, const char* name, QRect geometry)
+template <typename T> T* place(T* widget, const char* name, QRect geometry)
 {
     widget->setObjectName(QString::fromUtf8(name));
     widget->setGeometry(geometry);

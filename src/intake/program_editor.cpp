@@ -77,9 +77,10 @@ void ProgramEditor::open()
 void ProgramEditor::showIconPreview(const std::string& path)
 {
     const QImage picture = iconPreview(withoutTrailingBlanks(path), context_.scratchIconFile);
-    图片框->setPixmap(picture.isNull() ? QPixmap()
-                                       : QPixmap::fromImage(picture.scaled(
-                                             48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    图片框->setPixmap(picture.isNull()
+                          ? QPixmap()
+                          : QPixmap::fromImage(picture.scaled(48, 48, Qt::KeepAspectRatio,
+                                                              Qt::SmoothTransformation)));
 }
 
 // Deleting an entry removes every entry of its name, so a second one of the same name is
@@ -166,7 +167,8 @@ void ProgramEditor::modify()
     按钮_添加->setText(modifyModeWord);
     auto& recordset = context_.recordset;
     if (!catalog::programModification(recordset, context_.host.selectedCaption(),
-                                      text(编辑框_程序名称), 组合框_分类->currentText().toStdString(),
+                                      text(编辑框_程序名称),
+                                      组合框_分类->currentText().toStdString(),
                                       text(编辑框_程序路径), text(编辑框_图标路径))) {
         context_.prompter.inform("数据修改失败！", common::MessageIcon::Error);
         return;

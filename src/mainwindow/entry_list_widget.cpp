@@ -3,9 +3,9 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QMimeData>
-#include <QUrl>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QUrl>
 
 namespace corvella::mainwindow {
 
@@ -106,8 +106,7 @@ QStringList droppedFiles(const QMimeData* data)
 }
 
 namespace {
-template <typename Event>
-void showFeedback(Event* event)
+template <typename Event> void showFeedback(Event* event)
 {
     const auto action = droppedFiles(event->mimeData()).isEmpty()
                             ? Qt::IgnoreAction

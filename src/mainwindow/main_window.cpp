@@ -143,6 +143,12 @@ void bringForward(QWidget* window)
     window->raise();
     window->activateWindow();
 }
+// A new editor opens over the middle of the main window.
+void showOver(QWidget* window, const QWidget* owner)
+{
+    window->move(owner->geometry().center() - window->rect().center());
+    window->show();
+}
 } // namespace
 
 void MainWindow::openProgramEditor()
@@ -153,7 +159,7 @@ void MainWindow::openProgramEditor()
     }
     programEditor_ = new intake::ProgramEditor(editorContext(), this);
     programEditor_->open();
-    programEditor_->show();
+    showOver(programEditor_, this);
 }
 
 void MainWindow::openWebsiteEditor()
@@ -164,7 +170,7 @@ void MainWindow::openWebsiteEditor()
     }
     websiteEditor_ = new intake::WebsiteEditor(editorContext(), this);
     websiteEditor_->open();
-    websiteEditor_->show();
+    showOver(websiteEditor_, this);
 }
 
 void MainWindow::takeDrop(const QStringList& paths)

@@ -1,6 +1,6 @@
 #include "intake/icon_group.h"
-#include "mainwindow/launcher_fixture.h"
 #include "mainwindow/entry_list_widget.h"
+#include "mainwindow/launcher_fixture.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
 #include <gmock/gmock.h>
 
 namespace corvella::mainwindow {
@@ -25,7 +26,10 @@ protected:
     void trigger(const char* command) { findNamed<QAction>(*window, command)->trigger(); }
     QWidget* programEditor() const { return window->findChild<QWidget*>("程序编辑窗口"); }
     QWidget* websiteEditor() const { return window->findChild<QWidget*>("网站编辑窗口"); }
-    QLineEdit* box(QWidget* editor, const char* name) { return findNamed<QLineEdit>(*editor, name); }
+    QLineEdit* box(QWidget* editor, const char* name)
+    {
+        return findNamed<QLineEdit>(*editor, name);
+    }
     QComboBox* categories(QWidget* editor) { return findNamed<QComboBox>(*editor, "组合框_分类"); }
     void click(QWidget* editor, const char* button)
     {
@@ -145,8 +149,9 @@ TEST_F(EditorsTest, ANameAlreadyInTheCatalogueIsWarnedOfExactly)
         if (c.warned) {
             EXPECT_EQ(prompter.shown()[0].title, "提示：");
             EXPECT_EQ(prompter.shown()[0].icon, MessageIcon::Warning);
-            EXPECT_EQ(prompter.shown()[0].text,
-                      "发现名称跟现有数据相同,请更改名称!\r\n\r\n否则删除的时候将会删除全部同名数据");
+            EXPECT_EQ(
+                prompter.shown()[0].text,
+                "发现名称跟现有数据相同,请更改名称!\r\n\r\n否则删除的时候将会删除全部同名数据");
         }
         programEditor()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -231,7 +236,7 @@ TEST_F(EditorsTest, AWebsiteIsAddedWithTheBrowserIconAndTheCurrentCategoryListed
 TEST_F(EditorsTest, CancelListsTheCategoryAgain)
 {
     drop({run.folder.write("tool.desktop", "[Desktop Entry]\nType=Application\nName=工具\n"
-                                            "Exec=/usr/bin/tool --go %U\n")});
+                                           "Exec=/usr/bin/tool --go %U\n")});
     ASSERT_NE(programEditor(), nullptr);
     EXPECT_EQ(list().count(), 3); // the placeholder
     click(programEditor(), "按钮_取消");
@@ -247,7 +252,8 @@ TEST_F(EditorsTest, DropsFillTheEditorsAndTheirPrefillStays)
     EXPECT_EQ(box(editor, "编辑框_程序路径")->text(), "/opt/tools/Foo.EXE");
     editor->close();
 
-    drop({run.folder.write("News.url", "[InternetShortcut]\r\nURL=https://www.debian.org/News/\r\n")});
+    drop({run.folder.write("News.url",
+                           "[InternetShortcut]\r\nURL=https://www.debian.org/News/\r\n")});
     editor = websiteEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(box(editor, "编辑框_网站名称")->text(), "News.url");

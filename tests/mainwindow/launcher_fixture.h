@@ -7,8 +7,8 @@
 #include "support/find_widget.h"
 
 #include <QListWidget>
-#include <gtest/gtest.h>
 
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace corvella::testing {
