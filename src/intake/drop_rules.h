@@ -14,7 +14,7 @@ namespace corvella::intake {
 struct ShortcutInfo {
     std::string command;
     std::optional<std::string> name{};       // set for launchers: the name prefill
-    std::optional<std::string> iconSource{}; // set for launchers: the placeholder's icon
+    std::optional<std::string> iconSource{}; // launchers with Icon=: the placeholder's icon file
 };
 
 // How a drop reaches the files it names; tests hand in their own.

@@ -26,9 +26,10 @@ ShortcutInfo readDesktopLauncher(const std::string& path)
     const auto entry = readDesktopEntry(*bytes, QLocale().name().toStdString());
     if (!entry)
         return {};
+    // Icon= is mostly a theme name, not a file; the icon loader follows it from the launcher.
     return {.command = stripExecFieldCodes(entry->exec),
             .name = unlessEmpty(entry->name),
-            .iconSource = unlessEmpty(entry->icon)};
+            .iconSource = entry->icon.empty() ? std::nullopt : std::optional<std::string>(path)};
 }
 
 DropReaders fileDropReaders()

@@ -59,12 +59,13 @@ TEST(InternetShortcutTest, FileThatCannotBeReadGivesNoAddress)
 TEST(DesktopLauncherTest, ExecWithoutFieldCodesNameAndIcon)
 {
     const TempFolder folder;
-    const ShortcutInfo launcher = readDesktopLauncher(
+    const auto path =
         folder.write("firefox.desktop", "[Desktop Entry]\nType=Application\nName=Firefox\n"
-                                        "Exec=/usr/lib/firefox/firefox %u\nIcon=firefox\n"));
+                                        "Exec=/usr/lib/firefox/firefox %u\nIcon=firefox\n");
+    const ShortcutInfo launcher = readDesktopLauncher(path);
     EXPECT_EQ(launcher.command, "/usr/lib/firefox/firefox");
     EXPECT_EQ(launcher.name, "Firefox");
-    EXPECT_EQ(launcher.iconSource, "firefox");
+    EXPECT_EQ(launcher.iconSource, path); // its Icon= is followed from the launcher itself
 
     const ShortcutInfo bare =
         readDesktopLauncher(folder.write("bare.desktop", "[Desktop Entry]\nExec=tool\n"));
