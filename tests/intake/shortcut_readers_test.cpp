@@ -92,13 +92,12 @@ TEST(FileDropReadersTest, DropsReadTheFilesTheyName)
               prefill, readers);
     EXPECT_EQ(prefill.websiteAddress, "http://news.example/");
 
-    const DropOutcome launcher = applyDrop(
-        folder.write("viewer.desktop",
-                     "[Desktop Entry]\nName=Viewer\nExec=/opt/viewer/view %F\nIcon=viewer\n"),
-        prefill, readers);
+    const auto viewer = folder.write(
+        "viewer.desktop", "[Desktop Entry]\nName=Viewer\nExec=/opt/viewer/view %F\nIcon=viewer\n");
+    const DropOutcome launcher = applyDrop(viewer, prefill, readers);
     EXPECT_EQ(prefill.name, "Viewer");
     EXPECT_EQ(prefill.programPath, "/opt/viewer/view");
-    EXPECT_EQ(launcher.placeholderIconSource, "viewer");
+    EXPECT_EQ(launcher.placeholderIconSource, viewer);
 
     applyDrop(folder.write("Broken.lnk", "not a link"), prefill, readers);
     EXPECT_EQ(prefill.name, "Broken.lnk");
