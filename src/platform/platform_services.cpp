@@ -4,16 +4,22 @@
 #include "common/http_fetch.h"
 #include "common/prompter.h"
 #include "common/settings.h"
+#include "platform/posix/logind_power_control.h"
 #include "platform/posix/posix_launcher.h"
 #include "platform/posix/posix_process_table.h"
+#include "platform/posix/timedated_clock_setter.h"
 #include "platform/record_writer.h"
+#include "platform/recording_clock_setter.h"
 #include "platform/recording_launcher.h"
+#include "platform/recording_power_control.h"
 
 namespace corvella::platform {
 
 struct PlatformServices::Owned {
     std::unique_ptr<RecordWriter> recorder;
     std::unique_ptr<Launcher> launcher;
+    std::unique_ptr<PowerControl> power;
+    std::unique_ptr<ClockSetter> clock;
     posix::ProcFsProcessTable processes;
     common::DialogPrompter prompter;
     common::DialogFileChooser files;
@@ -26,10 +32,16 @@ PlatformServices::PlatformServices(const common::Settings& settings)
     if (settings.recording()) {
         owned_->recorder = std::make_unique<RecordWriter>(settings.recordFile);
         owned_->launcher = std::make_unique<RecordingLauncher>(*owned_->recorder);
+        owned_->power = std::make_unique<RecordingPowerControl>(*owned_->recorder);
+        owned_->clock = std::make_unique<RecordingClockSetter>(*owned_->recorder);
     } else {
         owned_->launcher = std::make_unique<posix::PosixLauncher>();
+        owned_->power = std::make_unique<posix::LogindPowerControl>();
+        owned_->clock = std::make_unique<posix::TimedatedClockSetter>();
     }
     services_.launcher = owned_->launcher.get();
+    services_.power = owned_->power.get();
+    services_.clock = owned_->clock.get();
     services_.processes = &owned_->processes;
     services_.prompter = &owned_->prompter;
     services_.files = &owned_->files;

@@ -11,6 +11,8 @@ namespace corvella::platform {
 
 class Launcher;
 class ProcessTable;
+class PowerControl;
+class ClockSetter;
 
 // The operating-system services a window may use, handed in from main() or from a test.
 // Nobody owns anything through this struct; it only points.
@@ -21,6 +23,8 @@ struct Services {
     common::FileChooser* files = nullptr;
     common::HttpFetcher* http = nullptr;
     const common::Settings* settings = nullptr;
+    PowerControl* power = nullptr;
+    ClockSetter* clock = nullptr;
 };
 
 } // namespace corvella::platform

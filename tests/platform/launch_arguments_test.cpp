@@ -9,6 +9,8 @@ namespace {
 
 using Args = std::vector<std::string>;
 
+const Desktop bareDesktop{{}, [](const std::string&) { return false; }};
+
 TEST(LaunchArguments, WindowsCommandLinesBecomeArgumentLists)
 {
     const struct {
@@ -30,12 +32,13 @@ TEST(LaunchArguments, WindowsCommandLinesBecomeArgumentLists)
         {"explorers x", {"explorers", "x"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(launchArguments(c.commandLine), c.expected) << c.commandLine;
+        EXPECT_EQ(launchArguments(c.commandLine, bareDesktop), c.expected) << c.commandLine;
 }
 
 TEST(LaunchArguments, ExplorerAloneOpensTheHomeFolder)
 {
-    EXPECT_EQ(launchArguments("explorer "), (Args{"xdg-open", QDir::homePath().toStdString()}));
+    EXPECT_EQ(launchArguments("explorer ", bareDesktop),
+              (Args{"xdg-open", QDir::homePath().toStdString()}));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "common/settings.h"
+#include "platform/clock_setter.h"
 #include "platform/launcher.h"
 #include "platform/platform_services.h"
+#include "platform/power.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +28,28 @@ TEST(RecordingPlatform, RecordsEachRequestAsOneTabSeparatedLine)
               "run\t\"/opt/a b/tool\" x y\n"
               "open\tSndvol32\n"
               "run\tevil run other\n");
+}
+
+TEST(RecordingPlatform, RecordsPowerAndClockRequestsInsteadOfActing)
+{
+    corvella::testing::TempFolder folder;
+    common::Settings settings;
+    settings.platform = "recording";
+    settings.recordFile = folder.file("record.txt");
+    PlatformServices platform(settings);
+    auto& services = platform.services();
+
+    services.power->request(PowerAction::PowerOff, true);
+    services.power->request(PowerAction::Restart, true);
+    services.power->request(PowerAction::Restart, false);
+    EXPECT_TRUE(services.clock->setLocalTime({2009, 2, 28, 8, 5, 9}));
+    EXPECT_TRUE(services.clock->setLocalTime({9999, 12, 31, 23, 59, 59}));
+
+    EXPECT_EQ(corvella::testing::readFile(settings.recordFile), "power\toff\tforce\n"
+                                                                "power\trestart\tforce\n"
+                                                                "power\trestart\n"
+                                                                "clock\t2009-02-28 08:05:09\n"
+                                                                "clock\t9999-12-31 23:59:59\n");
 }
 
 } // namespace

@@ -42,9 +42,13 @@ void startDetached(const std::vector<std::string>& arguments)
 }
 } // namespace
 
-std::vector<std::string> launchArguments(const std::string& commandLine)
+std::vector<std::string> launchArguments(const std::string& commandLine, const Desktop& desktop)
 {
     auto arguments = common::splitWindowsCommandLine(commandLine);
+    // Windows' control panels exist nowhere here, so a desktop without a settings tool for
+    // one starts nothing rather than a program that cannot be found.
+    if (const auto tool = controlPanelTool(arguments))
+        return desktopToolArguments(*tool, desktop);
     if (arguments.empty() || !isExplorer(arguments.front()))
         return arguments;
     // Like its namesake, an explorer with nothing to open shows the user's own folder.
@@ -53,15 +57,23 @@ std::vector<std::string> launchArguments(const std::string& commandLine)
     return {defaultOpener, explorerTarget(common::commandLineTail(commandLine))};
 }
 
+std::vector<std::string> openArguments(const std::string& file, const Desktop& desktop)
+{
+    if (file.empty())
+        return {};
+    if (const auto tool = shellTool(file))
+        return desktopToolArguments(*tool, desktop);
+    return {defaultOpener, file};
+}
+
 void PosixLauncher::runProgram(const std::string& commandLine)
 {
-    startDetached(launchArguments(commandLine));
+    startDetached(launchArguments(commandLine, desktop_));
 }
 
 void PosixLauncher::openThroughShell(const std::string& file)
 {
-    if (!file.empty())
-        startDetached({defaultOpener, file});
+    startDetached(openArguments(file, desktop_));
 }
 
 } // namespace corvella::platform::posix

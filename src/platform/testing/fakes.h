@@ -3,7 +3,9 @@
 #include "common/file_chooser.h"
 #include "common/http_fetch.h"
 #include "common/prompter.h"
+#include "platform/clock_setter.h"
 #include "platform/launcher.h"
+#include "platform/power.h"
 #include "platform/process_table.h"
 
 #include <deque>
@@ -69,6 +71,33 @@ public:
 
     std::map<std::string, std::string> bodies;
     std::vector<std::string> requested;
+};
+
+// Keeps the power requests instead of acting on them.
+class FakePowerControl final : public PowerControl {
+public:
+    struct Request {
+        PowerAction action;
+        bool force;
+        bool operator==(const Request&) const = default;
+    };
+
+    void request(PowerAction action, bool force) override { requests.push_back({action, force}); }
+
+    std::vector<Request> requests;
+};
+
+// Keeps the times it is asked to set and answers as told (set, by default).
+class FakeClockSetter final : public ClockSetter {
+public:
+    bool setLocalTime(const common::LocalDateTime& time) override
+    {
+        requested.push_back(time);
+        return answer;
+    }
+
+    bool answer = true;
+    std::vector<common::LocalDateTime> requested;
 };
 
 } // namespace corvella::platform::testing
