@@ -15,6 +15,8 @@ public:
     void setPeriod(int milliseconds);
     int period() const { return period_; }
     bool running() const { return timer_.isActive(); }
+    // Milliseconds to the next tick; −1 when stopped.
+    int remainingTime() const { return timer_.remainingTime(); }
 
 signals:
     void tick();

@@ -15,9 +15,9 @@ struct BannerTexts {
 // What a pause or a step asks of the two timers and the label.
 struct BannerEffect {
     int labelX = 0;
-    std::string text;      // the label's text after the step
-    int pausePeriod = 0;   // 时钟1
-    int stepPeriod = 0;    // 时钟2
+    std::string text;    // the label's text after the step
+    int pausePeriod = 0; // 时钟1
+    int stepPeriod = 0;  // 时钟2
 };
 
 class Banner {

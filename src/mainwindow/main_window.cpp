@@ -10,8 +10,11 @@
 #include "intake/shortcut_readers.h"
 #include "intake/website_editor.h"
 #include "intake/website_icon.h"
+#include "mainwindow/about_window.h"
 #include "mainwindow/category_browser.h"
 #include "mainwindow/entry_list_widget.h"
+#include "mainwindow/toolbar_commands.h"
+#include "platform/launcher.h"
 #include "platform/process_table.h"
 #include "updatecheck/startup_check.h"
 
@@ -41,6 +44,8 @@ MainWindow::MainWindow(platform::Services& services, common::RunLocation locatio
     buildCategoryButtons();
     buildListAndMenu();
     buildStatusRow();
+    buildToolbar();
+    connectTimers();
 
     CategoryBrowser::Hooks hooks;
     hooks.iconFor = [cache = iconCache_.get()](const std::string& path) {
@@ -112,9 +117,12 @@ void MainWindow::showContextMenu(const QPoint& globalPosition)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == 编辑框_查找 && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+    const bool leftPress = event->type() == QEvent::MouseButtonPress &&
+                           static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    if (leftPress && watched == 编辑框_查找)
         标签2->hide();
+    else if (leftPress && watched == 标签1)
+        services_.launcher->runProgram("explorer " + banner_.clickTarget());
     return QWidget::eventFilter(watched, event);
 }
 

@@ -2,13 +2,16 @@
 
 #include "catalog/advance_connection.h"
 #include "catalog/catalog_store.h"
+#include "common/date_time_text.h"
 #include "common/run_location.h"
+#include "mainwindow/banner.h"
 #include "mainwindow/main_state.h"
 #include "platform/services.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QGroupBox;
@@ -31,8 +34,10 @@ struct EditorContext;
 
 namespace corvella::mainwindow {
 
+class AboutWindow;
 class CategoryBrowser;
 class EntryListWidget;
+class ToolbarCommands;
 
 struct StartOutcome {
     bool running = false;
@@ -58,6 +63,9 @@ public:
     QString statusText(int part) const;
 
     MainState& state() { return state_; }
+    // Where the status clock reads the time; tests hand in their own.
+    void setTimeSource(std::function<common::LocalDateTime()> now) { now_ = std::move(now); }
+    void runToolbarCommand(int index);
     CategoryBrowser& browser() { return *browser_; }
 
 private:
@@ -66,6 +74,13 @@ private:
     void buildCategoryButtons();
     void buildListAndMenu();
     void buildStatusRow();
+    void buildToolbar();
+    void connectTimers();
+    void showStatusClock();
+    void applyBanner(const BannerEffect& effect);
+    void bannerStep();
+    void synchroniseTime();
+    void openAbout();
     bool isOnlyInstance() const;
     bool connectCatalogue();
     void showContextMenu(const QPoint& globalPosition);
@@ -85,6 +100,9 @@ private:
     catalog::Recordset 记录集1;
     std::unique_ptr<intake::IconCache> iconCache_;
     std::unique_ptr<CategoryBrowser> browser_;
+    std::unique_ptr<ToolbarCommands> toolbar_;
+    Banner banner_;
+    std::function<common::LocalDateTime()> now_;
 
     QLabel* 图片框1 = nullptr;
     QLabel* 透明标签1 = nullptr;
@@ -105,6 +123,7 @@ private:
     QMenu* 右键菜单 = nullptr;
     QPointer<intake::ProgramEditor> programEditor_;
     QPointer<intake::WebsiteEditor> websiteEditor_;
+    QPointer<AboutWindow> aboutWindow_;
 };
 
 } // namespace corvella::mainwindow

@@ -42,8 +42,7 @@ void MainWindow::buildHeader()
     透明标签1->setStyleSheet("color: white;");
     透明标签1->setToolTip("service@lumivar-soft.example");
 
-    // The clock, the memory trimmer and the banner's pause and step; their work is wired
-    // with the banner and the status clock.
+    // The clock, the memory trimmer and the banner's pause and step.
     时钟_显示时间 = makeTimer(图片框1, "时钟_显示时间", 1000);
     时钟_内存优化 = makeTimer(图片框1, "时钟_内存优化", 500);
     时钟1 = makeTimer(this, "时钟1", 3000);
@@ -54,6 +53,8 @@ void MainWindow::buildSearchRow()
 {
     工具条1 = place(new QToolBar(this), "工具条1", {134, 90, 234, 22});
     工具条1->setIconSize(QSize(16, 16));
+    // Ten buttons share 234 pixels: no room for the toolkit's usual padding.
+    工具条1->setStyleSheet("QToolBar { spacing: 0px; padding: 0px; border: none; }");
 
     编辑框_查找 = place(new QLineEdit(this), "编辑框_查找", {408, 91, 160, 20});
     编辑框_查找->installEventFilter(this);
@@ -123,8 +124,8 @@ void MainWindow::buildStatusRow()
     }
     statusParts_[0]->setText("现在时间：");
 
-    标签1 = place(new QLabel("承接进销存、企业管理系统及各类中小型软件定制开发", this), "标签1",
-                  {296, 439, 336, 13});
+    标签1 = place(new QLabel(QString::fromStdString(BannerTexts::opening), this), "标签1",
+                  {Banner::startX, 439, 336, 13});
     标签1->setAttribute(Qt::WA_TranslucentBackground);
     标签1->raise();
 }

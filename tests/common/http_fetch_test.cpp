@@ -1,4 +1,5 @@
 #include "common/http_fetch.h"
+#include "support/loopback_server.h"
 #include "support/temp_folder.h"
 
 #include <QByteArray>
@@ -14,41 +15,11 @@
 using corvella::common::CurlHttpFetcher;
 using corvella::common::HttpTimeouts;
 using corvella::common::requestUrl;
+using corvella::testing::LoopbackServer;
 
 namespace {
 
 // A server on an ephemeral loopback port, listening on its own thread for the test's lifetime.
-class LoopbackServer {
-public:
-    explicit LoopbackServer(const std::function<void(httplib::Server&)>& routes)
-    {
-        routes(server_);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // Stopping a server that has not started listening yet would leave it listening.
-        while (!server_.is_running())
-            std::this_thread::yield();
-    }
-    ~LoopbackServer()
-    {
-        server_.stop();
-        thread_.join();
-    }
-    LoopbackServer(const LoopbackServer&) = delete;
-    LoopbackServer& operator=(const LoopbackServer&) = delete;
-
-    int port() const { return port_; }
-    std::string url(const std::string& target) const
-    {
-        return "http://127.0.0.1:" + std::to_string(port_) + target;
-    }
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-};
-
 struct SeenRequest {
     std::string target;
     std::string version;

@@ -25,6 +25,8 @@ protected:
         services.prompter = &prompter;
         services.files = &files;
         services.http = &http;
+        services.power = &power;
+        services.clock = &clock;
         services.settings = &settings;
     }
 
@@ -59,6 +61,8 @@ protected:
     platform::testing::ScriptedPrompter prompter;
     platform::testing::ScriptedFileChooser files;
     platform::testing::FakeHttpFetcher http;
+    platform::testing::FakePowerControl power;
+    platform::testing::FakeClockSetter clock;
     platform::Services services;
     std::unique_ptr<mainwindow::MainWindow> window;
 };

@@ -1,0 +1,52 @@
+#include "mainwindow/about_window.h"
+
+#include "mainwindow/banner.h"
+#include "platform/launcher.h"
+
+#include <QLabel>
+#include <QTextBrowser>
+
+namespace corvella::mainwindow {
+
+namespace {
+constexpr const char* aboutSoftware =
+    "Lumivar 桌面快捷启动（Corvella 1.0.0.6）把常用程序和网站分成八类放在一个窗口里，"
+    "双击即可启动，让桌面保持清爽；还附带定时关机、网络校时、垃圾清理等小工具。";
+constexpr const char* aboutServices =
+    "Lumivar 软件工作室专注桌面应用开发，承接进销存、企业管理系统及各类中小型软件定制，"
+    "欢迎来信洽谈：service@lumivar-soft.example";
+
+QTextBrowser* textBox(const char* name, const char* text, QRect geometry, QWidget* parent)
+{
+    auto* box = new QTextBrowser(parent);
+    box->setObjectName(QString::fromUtf8(name));
+    box->setGeometry(geometry);
+    box->setPlainText(QString::fromUtf8(text));
+    box->setFrameShape(QFrame::NoFrame);
+    return box;
+}
+} // namespace
+
+AboutWindow::AboutWindow(platform::Launcher& launcher, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName("关于窗口");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("关于我们：");
+    setFixedSize(374, 222);
+
+    图片框1 = new QLabel(this);
+    图片框1->setObjectName("图片框1");
+    图片框1->setGeometry(3, 6, 122, 214);
+    图片框1->setPixmap(QPixmap(":/corvella/about.png"));
+    编辑框_软件介绍 = textBox("编辑框_软件介绍", aboutSoftware, {134, 8, 232, 84}, this);
+    编辑框_服务介绍 = textBox("编辑框_服务介绍", aboutServices, {134, 98, 232, 84}, this);
+    超链接框1 = new QLabel(this);
+    超链接框1->setObjectName("超链接框1");
+    超链接框1->setGeometry(134, 190, 232, 20);
+    超链接框1->setText(QString("<a href=\"%1\">访问 Lumivar 软件工作室</a>").arg(makerHomePage));
+    connect(超链接框1, &QLabel::linkActivated, this,
+            [&launcher](const QString& link) { launcher.openThroughShell(link.toStdString()); });
+}
+
+} // namespace corvella::mainwindow

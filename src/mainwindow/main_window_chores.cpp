@@ -1,0 +1,126 @@
+// The main window's chores beside the launcher: the toolbar, the status clock, the memory
+// trimmer and the banner.
+#include "common/period_timer.h"
+#include "common/prompter.h"
+#include "common/settings.h"
+#include "mainwindow/about_window.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/status_clock.h"
+#include "mainwindow/time_sync.h"
+#include "mainwindow/toolbar_commands.h"
+#include "platform/launcher.h"
+#include "platform/memory.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QLabel>
+#include <QStyle>
+#include <QToolBar>
+
+namespace corvella::mainwindow {
+
+namespace {
+struct ToolbarIcon {
+    const char* themeName;
+    QStyle::StandardPixmap fallback;
+};
+
+// The desktop theme's icon where it has one; the toolkit's own otherwise.
+constexpr ToolbarIcon toolbarIcons[] = {
+    {"preferences-desktop-display", QStyle::SP_ComputerIcon},
+    {"input-mouse", QStyle::SP_DesktopIcon},
+    {"audio-volume-high", QStyle::SP_MediaVolume},
+    {"appointment-new", QStyle::SP_FileDialogDetailedView},
+    {"preferences-system-time", QStyle::SP_BrowserReload},
+    {"user-trash-full", QStyle::SP_TrashIcon},
+    {"system-shutdown", QStyle::SP_TitleBarCloseButton},
+    {"system-reboot", QStyle::SP_BrowserReload},
+    {"help-about", QStyle::SP_MessageBoxInformation},
+    {"application-exit", QStyle::SP_DialogCloseButton},
+};
+
+common::LocalDateTime systemNow()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return {now.date().year(), now.date().month(),  now.date().day(),
+            now.time().hour(), now.time().minute(), now.time().second()};
+}
+} // namespace
+
+void MainWindow::buildToolbar()
+{
+    now_ = systemNow;
+    ToolbarCommands::Actions actions;
+    actions.synchroniseTime = [this] { synchroniseTime(); };
+    actions.openAbout = [this] { openAbout(); };
+    actions.exitProgram = [] { QCoreApplication::exit(0); };
+    // The task and cleaner windows arrive with their features; until then they open nothing.
+    toolbar_ = std::make_unique<ToolbarCommands>(*services_.launcher, *services_.prompter,
+                                                 *services_.power, std::move(actions));
+    for (int index = 0; index < static_cast<int>(toolbarHints.size()); ++index) {
+        const auto& icon = toolbarIcons[index];
+        QAction* action = 工具条1->addAction(
+            QIcon::fromTheme(icon.themeName, style()->standardIcon(icon.fallback)),
+            QString::fromUtf8(toolbarHints[index]));
+        action->setObjectName(QString::fromUtf8(toolbarHints[index]));
+        action->setToolTip(action->text());
+        connect(action, &QAction::triggered, this, [this, index] { runToolbarCommand(index); });
+        工具条1->widgetForAction(action)->setFixedSize(23, 22);
+    }
+}
+
+void MainWindow::runToolbarCommand(int index)
+{
+    toolbar_->run(index);
+}
+
+void MainWindow::connectTimers()
+{
+    connect(时钟_显示时间, &common::PeriodTimer::tick, this, &MainWindow::showStatusClock);
+    connect(时钟_内存优化, &common::PeriodTimer::tick, this, [] { platform::trimMemory(); });
+    connect(时钟1, &common::PeriodTimer::tick, this, [this] { applyBanner(banner_.pause()); });
+    connect(时钟2, &common::PeriodTimer::tick, this, &MainWindow::bannerStep);
+    标签1->installEventFilter(this);
+}
+
+void MainWindow::showStatusClock()
+{
+    setStatusText(1, QString::fromStdString(statusClockText(now_())));
+}
+
+void MainWindow::bannerStep()
+{
+    // Whatever waits is handled before the label moves, as the slide was designed.
+    QCoreApplication::processEvents();
+    applyBanner(banner_.step());
+}
+
+void MainWindow::applyBanner(const BannerEffect& effect)
+{
+    标签1->move(effect.labelX, 标签1->y());
+    标签1->setText(QString::fromStdString(effect.text));
+    时钟2->setPeriod(effect.stepPeriod);
+    时钟1->setPeriod(effect.pausePeriod);
+}
+
+void MainWindow::synchroniseTime()
+{
+    mainwindow::synchroniseTime(*services_.http, *services_.clock, *services_.prompter,
+                                services_.settings->timeUrl,
+                                [] { QCoreApplication::processEvents(); });
+}
+
+void MainWindow::openAbout()
+{
+    if (aboutWindow_) {
+        aboutWindow_->setWindowState(aboutWindow_->windowState() & ~Qt::WindowMinimized);
+        aboutWindow_->raise();
+        aboutWindow_->activateWindow();
+        return;
+    }
+    aboutWindow_ = new AboutWindow(*services_.launcher, this);
+    aboutWindow_->move(geometry().center() - aboutWindow_->rect().center());
+    aboutWindow_->show();
+}
+
+} // namespace corvella::mainwindow

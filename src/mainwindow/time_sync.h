@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace corvella::common {
+class HttpFetcher;
+class Prompter;
+} // namespace corvella::common
+namespace corvella::platform {
+class ClockSetter;
+}
+
+namespace corvella::mainwindow {
+
+// Sets the clock from the time page and tells the user how it went. `repaint` lets the window
+// draw itself before the fetch blocks it.
+void synchroniseTime(common::HttpFetcher& http, platform::ClockSetter& clock,
+                     common::Prompter& prompter, const std::string& timePageUrl,
+                     const std::function<void()>& repaint);
+
+} // namespace corvella::mainwindow

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <functional>
+
+namespace corvella::common {
+class Prompter;
+}
+namespace corvella::platform {
+class Launcher;
+class PowerControl;
+} // namespace corvella::platform
+
+namespace corvella::mainwindow {
+
+// The hint texts of the toolbar's ten buttons, by index.
+inline constexpr std::array<const char*, 10> toolbarHints = {
+    "显示属性", "鼠标设置",   "音量设置",   "计划任务", "网络校时",
+    "垃圾清理", "关闭计算机", "重启计算机", "帮助关于", "退出程序",
+};
+
+// What each toolbar button does. Windows and the time synchronisation belong to others, so
+// they come in as actions; an action left empty does nothing.
+class ToolbarCommands {
+public:
+    struct Actions {
+        std::function<void()> openTaskWindow;
+        std::function<void()> synchroniseTime;
+        std::function<void()> openCleaner;
+        std::function<void()> openAbout;
+        std::function<void()> exitProgram;
+    };
+
+    ToolbarCommands(platform::Launcher& launcher, common::Prompter& prompter,
+                    platform::PowerControl& power, Actions actions);
+
+    // Any index outside the ten does nothing.
+    void run(int index);
+
+private:
+    void askThenPower(const char* question, bool restart);
+
+    platform::Launcher& launcher_;
+    common::Prompter& prompter_;
+    platform::PowerControl& power_;
+    Actions actions_;
+};
+
+} // namespace corvella::mainwindow

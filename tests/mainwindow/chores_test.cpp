@@ -1,0 +1,177 @@
+#include "common/gbk.h"
+#include "common/http_fetch.h"
+#include "common/period_timer.h"
+#include "mainwindow/banner.h"
+#include "mainwindow/launcher_fixture.h"
+#include "mainwindow/toolbar_commands.h"
+#include "support/loopback_server.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+namespace corvella::mainwindow {
+namespace {
+
+using common::MessageAnswer;
+using corvella::testing::findNamed;
+using platform::PowerAction;
+using ::testing::ElementsAre;
+
+class ChoresTest : public corvella::testing::LauncherTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(makeWindow().start().running); }
+    void press(const char* hint) { findNamed<QAction>(*window, hint)->trigger(); }
+    void tick(const char* timer) { emit findNamed<common::PeriodTimer>(*window, timer)->tick(); }
+    int period(const char* timer)
+    {
+        return findNamed<common::PeriodTimer>(*window, timer)->period();
+    }
+};
+
+TEST_F(ChoresTest, TheToolbarRunsTheChoresOfItsButtons)
+{
+    ASSERT_EQ(findNamed<QWidget>(*window, "工具条1")->actions().size(), 10);
+    press("显示属性");
+    press("鼠标设置");
+    press("音量设置");
+    EXPECT_THAT(launcher.runs, ElementsAre("rundll32.exe shell32.dll,Control_RunDLL desk.cpl,,3",
+                                           "rundll32.exe shell32.dll,Control_RunDLL main.cpl @0"));
+    EXPECT_THAT(launcher.opens, ElementsAre("Sndvol32"));
+    EXPECT_TRUE(prompter.shown().empty());
+}
+
+TEST_F(ChoresTest, PowerOffAndRestartAskFirst)
+{
+    prompter.answerNext(MessageAnswer::Cancel);
+    press("关闭计算机");
+    prompter.answerNext(MessageAnswer::Ok);
+    press("关闭计算机");
+    prompter.answerNext(MessageAnswer::Ok);
+    press("重启计算机");
+
+    EXPECT_THAT(prompter.texts(), ElementsAre("  确定现在关闭计算机吗", "  确定现在关闭计算机吗",
+                                              "  确定现在重启计算机吗"));
+    EXPECT_EQ(prompter.shown()[0].title, "提示：");
+    EXPECT_EQ(prompter.shown()[0].buttons, common::MessageButtons::OkCancel);
+    EXPECT_THAT(
+        power.requests,
+        ElementsAre(platform::testing::FakePowerControl::Request{PowerAction::PowerOff, true},
+                    platform::testing::FakePowerControl::Request{PowerAction::Restart, true}));
+}
+
+TEST_F(ChoresTest, IndexesOutsideTheTenDoNothing)
+{
+    for (const int index : {-1, 10, 3, 5})
+        window->runToolbarCommand(index);
+    EXPECT_TRUE(launcher.runs.empty());
+    EXPECT_TRUE(prompter.shown().empty());
+}
+
+TEST_F(ChoresTest, TheAboutWindowOpensOnce)
+{
+    press("帮助关于");
+    press("帮助关于");
+    EXPECT_EQ(window->findChildren<QWidget*>("关于窗口").size(), 1);
+    EXPECT_EQ(window->findChild<QWidget*>("关于窗口")->windowTitle(), "关于我们：");
+}
+
+TEST_F(ChoresTest, TheStatusClockShowsTheTimeEverySecond)
+{
+    window->setTimeSource([] { return common::LocalDateTime{2010, 4, 15, 13, 5, 9}; });
+    EXPECT_EQ(period("时钟_显示时间"), 1000);
+    tick("时钟_显示时间");
+    EXPECT_EQ(window->statusText(1), "2010年4月15日13时5分9秒");
+    EXPECT_EQ(window->statusText(0), "现在时间：");
+}
+
+TEST_F(ChoresTest, TheBannerPausesSlidesAndOpensTheMakersPages)
+{
+    auto* label = findNamed<QLabel>(*window, "标签1");
+    QTest::mousePress(label, Qt::LeftButton);
+    EXPECT_THAT(launcher.runs, ElementsAre(std::string("explorer ") + makerForumPage));
+
+    EXPECT_EQ(period("时钟1"), 3000);
+    EXPECT_EQ(period("时钟2"), 0);
+    tick("时钟1");
+    EXPECT_EQ(period("时钟1"), 0);
+    EXPECT_EQ(period("时钟2"), Banner::stepPeriod);
+    while (label->text().toStdString() != BannerTexts::notice)
+        tick("时钟2");
+    EXPECT_GE(label->x(), 642);
+    launcher.runs.clear();
+    QTest::mousePress(label, Qt::LeftButton);
+    EXPECT_THAT(launcher.runs, ElementsAre(std::string("explorer ") + makerHomePage));
+    while (period("时钟2") != 0)
+        tick("时钟2");
+    EXPECT_EQ(label->x(), 231);
+    EXPECT_EQ(period("时钟1"), 3000);
+}
+
+// The time page as the time service serves it, in GBK.
+std::string timePage(const std::string& hours)
+{
+    return common::utf8ToGbk("<html><script>服务器时间:<br>document.write('<b>');"
+                             "document.write('2010年4月15日');document.write(' ');"
+                             "document.write('星期四');document.write('<br>');"
+                             "var hrs = " +
+                             hours + "; var min = 5; var sec = 7;</script></html>");
+}
+
+class TimeSyncTest : public ChoresTest {
+protected:
+    void SetUp() override
+    {
+        settings.timeUrl = server.url("/stime.asp");
+        services.http = &realHttp;
+        ChoresTest::SetUp();
+    }
+
+    std::string page;
+    corvella::testing::LoopbackServer server{[this](httplib::Server& routes) {
+        routes.Get("/stime.asp", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content(page, "text/html");
+        });
+    }};
+    common::CurlHttpFetcher realHttp{{2, 5}};
+};
+
+TEST_F(TimeSyncTest, SetsTheClockFromTheTimePageAndSaysSo)
+{
+    page = timePage("9");
+    press("网络校时");
+    EXPECT_THAT(clock.requested, ElementsAre(common::LocalDateTime{2010, 4, 15, 9, 5, 7}));
+    ASSERT_THAT(prompter.texts(), ElementsAre("与国家授时中心同步时间完成"));
+    EXPECT_EQ(prompter.shown()[0].title, "校时完成：");
+    EXPECT_EQ(prompter.shown()[0].icon, common::MessageIcon::Information);
+}
+
+TEST_F(TimeSyncTest, ATimeThatDoesNotConvertLeavesTheClockButIsReportedDone)
+{
+    page = timePage(" 9");
+    press("网络校时");
+    EXPECT_TRUE(clock.requested.empty());
+    EXPECT_THAT(prompter.texts(), ElementsAre("与国家授时中心同步时间完成"));
+}
+
+TEST_F(TimeSyncTest, APageWithoutTheTimeOrNoPageAtAllIsAFailure)
+{
+    for (const std::string& body : {std::string(), std::string("<html>维护中</html>"),
+                                    std::string("服务器时间:document.write('x')")}) {
+        page = common::utf8ToGbk(body);
+        prompter.clear();
+        press("网络校时");
+        ASSERT_THAT(prompter.texts(), ElementsAre("取网络时间失败！链接网络不成功！")) << body;
+        EXPECT_EQ(prompter.shown()[0].title, "网络校时：");
+    }
+    settings.timeUrl = "http://127.0.0.1:1/stime.asp";
+    prompter.clear();
+    press("网络校时");
+    EXPECT_THAT(prompter.texts(), ElementsAre("取网络时间失败！链接网络不成功！"));
+    EXPECT_TRUE(clock.requested.empty());
+}
+
+} // namespace
+} // namespace corvella::mainwindow
