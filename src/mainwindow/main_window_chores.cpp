@@ -98,7 +98,9 @@ void MainWindow::bannerStep()
 void MainWindow::applyBanner(const BannerEffect& effect)
 {
     标签1->move(effect.labelX, 标签1->y());
-    标签1->setText(QString::fromStdString(effect.text));
+    const QString text = QString::fromStdString(effect.text);
+    if (标签1->text() != text)
+        标签1->setText(text);
     时钟2->setPeriod(effect.stepPeriod);
     时钟1->setPeriod(effect.pausePeriod);
 }
