@@ -1,0 +1,245 @@
+#include "updatecheck/update_ini.h"
+
+#include "common/gbk.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <optional>
+#include <string_view>
+
+namespace corvella::updatecheck {
+
+namespace {
+
+// Larger files are not ours: a read looks at this much, a write refuses to touch them.
+constexpr qint64 largestFile = 4 * 1024 * 1024;
+// The 10240-byte buffer of the readers this format comes from, less its terminating zero.
+constexpr std::size_t longestValue = 10239;
+constexpr std::string_view blanks = " \t\r\f\v";
+
+const char* const programSection = "程序";
+const char* const programKey = "程序名称";
+const char* const versionSection = "版本";
+const char* const versionKey = "版本号";
+
+// The file's bytes, nothing when the file is missing; `whole` is false when it was cut.
+struct FileBytes {
+    std::string bytes;
+    bool whole = true;
+};
+
+std::optional<FileBytes> load(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.exists())
+        return FileBytes{};
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(largestFile + 1);
+    FileBytes loaded{bytes.left(largestFile).toStdString(), bytes.size() <= largestFile};
+    return loaded;
+}
+
+// The length of the GBK character at the start of `rest`: the second byte of a double-byte
+// character may look like ASCII ("[", "]", letters) and must never be read as such.
+std::size_t characterLength(std::string_view rest)
+{
+    const auto lead = static_cast<unsigned char>(rest[0]);
+    return lead >= 0x81 && lead <= 0xFE && rest.size() >= 2 ? 2 : 1;
+}
+
+char foldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Names match ignoring the case of ASCII letters only, as the Windows readers do.
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size();) {
+        const std::size_t length = characterLength(a.substr(i));
+        if (length == 2 ? a.compare(i, 2, b, i, 2) != 0 : foldAscii(a[i]) != foldAscii(b[i]))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+struct Span {
+    std::size_t begin;
+    std::size_t end;
+};
+
+Span trimmed(std::string_view bytes, Span span)
+{
+    while (span.begin < span.end && blanks.find(bytes[span.begin]) != std::string_view::npos)
+        ++span.begin;
+    while (span.end > span.begin && blanks.find(bytes[span.end - 1]) != std::string_view::npos)
+        --span.end;
+    return span;
+}
+
+std::string_view textOf(std::string_view bytes, Span span)
+{
+    return bytes.substr(span.begin, span.end - span.begin);
+}
+
+// The name between "[" and the last "]" of a section line; nothing for any other line.
+std::optional<std::string_view> sectionName(std::string_view line)
+{
+    if (line.empty() || line[0] != '[')
+        return std::nullopt;
+    std::optional<std::size_t> closing;
+    for (std::size_t i = 1; i < line.size(); i += characterLength(line.substr(i))) {
+        if (line[i] == ']')
+            closing = i;
+    }
+    if (!closing)
+        return std::nullopt;
+    const std::string_view inside = line.substr(1, *closing - 1);
+    return textOf(inside, trimmed(inside, {0, inside.size()}));
+}
+
+// Where a key would go and where its value is, in a file's bytes.
+struct Place {
+    bool sectionFound = false;
+    std::size_t sectionEnd = 0; // after the section's last non-blank line
+    std::optional<Span> value;  // trimmed; empty right after "=" when blank
+};
+
+Place locate(std::string_view bytes, std::string_view section, std::string_view key)
+{
+    Place place;
+    for (std::size_t begin = 0; begin < bytes.size();) {
+        const std::size_t newline = bytes.find('\n', begin);
+        const std::size_t end = newline == std::string_view::npos ? bytes.size() : newline;
+        const std::size_t next = newline == std::string_view::npos ? end : end + 1;
+        const Span line = trimmed(bytes, {begin, end});
+        begin = next;
+        if (line.begin == line.end)
+            continue;
+        if (const auto name = sectionName(textOf(bytes, line))) {
+            if (place.sectionFound)
+                break; // only the first section of that name counts
+            place.sectionFound = sameName(*name, section);
+            place.sectionEnd = next;
+            continue;
+        }
+        if (!place.sectionFound)
+            continue;
+        place.sectionEnd = next;
+        const std::size_t equals = textOf(bytes, line).find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        const Span name = trimmed(bytes, {line.begin, line.begin + equals});
+        if (sameName(textOf(bytes, name), key)) {
+            place.value = trimmed(bytes, {line.begin + equals + 1, line.end});
+            return place;
+        }
+    }
+    return place;
+}
+
+std::string trimmedGbk(const std::string& utf8)
+{
+    const std::string gbk = common::utf8ToGbk(utf8);
+    return std::string(textOf(gbk, trimmed(gbk, {0, gbk.size()})));
+}
+
+// A value is cut at a character boundary, never inside a double-byte character.
+std::string_view cutValue(std::string_view value)
+{
+    std::size_t kept = 0;
+    while (kept < value.size()) {
+        const std::size_t length = characterLength(value.substr(kept));
+        if (kept + length > longestValue)
+            break;
+        kept += length;
+    }
+    return value.substr(0, kept);
+}
+
+// Texts that would break the line structure cannot be written.
+bool writable(const std::string& section, const std::string& key, const std::string& value)
+{
+    const auto multiline = [](const std::string& text) {
+        return text.find_first_of("\r\n") != std::string::npos;
+    };
+    return !multiline(section) && !multiline(key) && !multiline(value) && !key.empty() &&
+           key.find('=') == std::string::npos && key[0] != '[';
+}
+
+bool save(const std::string& path, const std::string& bytes)
+{
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const auto size = static_cast<qint64>(bytes.size());
+    return file.write(bytes.data(), size) == size && file.commit();
+}
+
+} // namespace
+
+bool writeProfileString(const std::string& file, const std::string& section, const std::string& key,
+                        const std::string& value)
+{
+    const std::string gbkSection = trimmedGbk(section);
+    const std::string gbkKey = trimmedGbk(key);
+    const std::string gbkValue = common::utf8ToGbk(value);
+    if (!writable(gbkSection, gbkKey, gbkValue))
+        return false;
+    const auto loaded = load(file);
+    if (!loaded || !loaded->whole)
+        return false;
+    const std::string& bytes = loaded->bytes;
+    // Lines added follow the file's own line ends; a new file gets the Windows ones.
+    const std::string lineEnd =
+        bytes.empty() || bytes.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    const std::string entry = gbkKey + "=" + gbkValue + lineEnd;
+    const bool endsLine = bytes.empty() || bytes.back() == '\n';
+
+    std::string updated = bytes;
+    const Place place = locate(bytes, gbkSection, gbkKey);
+    if (place.value) {
+        updated.replace(place.value->begin, place.value->end - place.value->begin, gbkValue);
+    } else if (place.sectionFound) {
+        const bool atLineStart = place.sectionEnd < bytes.size() || endsLine;
+        updated.insert(place.sectionEnd, (atLineStart ? "" : lineEnd) + entry);
+    } else {
+        if (!endsLine)
+            updated += lineEnd;
+        if (!bytes.empty())
+            updated += lineEnd;
+        updated += "[" + gbkSection + "]" + lineEnd + entry;
+    }
+    return save(file, updated);
+}
+
+std::string readProfileString(const std::string& file, const std::string& section,
+                              const std::string& key)
+{
+    const auto loaded = load(file);
+    if (!loaded)
+        return {};
+    const Place place = locate(loaded->bytes, trimmedGbk(section), trimmedGbk(key));
+    if (!place.value)
+        return {};
+    return common::gbkToUtf8(cutValue(textOf(loaded->bytes, *place.value)));
+}
+
+void recordRunningProgram(const std::string& iniFile, const std::string& executableName)
+{
+    // Nothing to tell when the folder is read-only: the updater then keeps the old name.
+    writeProfileString(iniFile, programSection, programKey, executableName);
+    writeProfileString(iniFile, versionSection, versionKey, programVersion);
+}
+
+std::string recordedProgramName(const std::string& iniFile)
+{
+    return readProfileString(iniFile, programSection, programKey);
+}
+
+} // namespace corvella::updatecheck
