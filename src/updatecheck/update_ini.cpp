@@ -107,7 +107,7 @@ std::optional<std::string_view> sectionName(std::string_view line)
 struct Place {
     bool sectionFound = false;
     std::size_t sectionEnd = 0; // after the section's last non-blank line
-    std::optional<Span> value;  // trimmed; empty right after "=" when blank
+    std::optional<Span> value;  // trimmed; empty when the value is blank
 };
 
 Place locate(std::string_view bytes, std::string_view section, std::string_view key)
