@@ -8,6 +8,7 @@ packages=(
   libsqlcipher-dev sqlcipher
   libcurl4-openssl-dev
   liblnk-dev libbfio-dev
+  libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth xdotool x11-utils x11-apps xterm imagemagick
   fonts-wqy-microhei

@@ -11,3 +11,6 @@ mkdir -p "$demo"
 cp "$build/src/app/Corvella" "$demo/"
 cp "$top"/resources/demo/*.svg "$demo/"
 "$build/tools/corvella-catalog/corvella-catalog" create "$demo/menu" --demo
+# The update check publishes the manifest address here at every start.
+"$build/tools/corvella-release/corvella-release" address create "$demo/address.dll" \
+  "${CORVELLA_MANIFEST_URL:-http://127.0.0.1:9/soft/vexo.xml}"

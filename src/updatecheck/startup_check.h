@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/run_location.h"
 #include "platform/services.h"
 
 namespace corvella::updatecheck {
@@ -9,8 +10,12 @@ enum class StartupCheckOutcome {
     EndProgram, // the updater was started; the launcher must end now
 };
 
-// The update check that runs once at start-up, before the catalogue is connected.
-// Not built yet: it returns Continue without touching the network or any file.
-StartupCheckOutcome runStartupCheck(platform::Services& services);
+inline constexpr const char* updaterFileName = "update";
+
+// The update check that runs once at start-up, before the catalogue is connected: records the
+// running program for the updater, publishes the manifest URL in the address store, fetches
+// the manifest and, when it is newer and the user agrees, starts the updater.
+StartupCheckOutcome runStartupCheck(platform::Services& services,
+                                    const common::RunLocation& location);
 
 } // namespace corvella::updatecheck

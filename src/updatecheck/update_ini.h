@@ -9,8 +9,8 @@ inline constexpr const char* programVersion = "1.0.0.6";
 // The private-profile INI file both programs share, stored in GBK; sections, keys and values
 // are UTF-8 here. A write creates the file and the section when missing and replaces an
 // existing value; it replaces the file as a whole, so a crash never leaves half a file.
-bool writeProfileString(const std::string& file, const std::string& section,
-                        const std::string& key, const std::string& value);
+bool writeProfileString(const std::string& file, const std::string& section, const std::string& key,
+                        const std::string& value);
 // The stored value, or "" when the file, the section or the key is missing. Values are cut at
 // 10239 bytes (GBK), as the readers this format comes from do.
 std::string readProfileString(const std::string& file, const std::string& section,

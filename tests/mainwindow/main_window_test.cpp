@@ -38,7 +38,7 @@ TEST_F(MainWindowTest, StartListsTheFirstCategory)
     EXPECT_TRUE(prompter.shown().empty());
     EXPECT_EQ(window->state().currentCategory, "常用工具");
     EXPECT_THAT(captions(), ElementsAre("终端", "时钟"));
-    EXPECT_TRUE(http.requested.empty());
+    EXPECT_THAT(http.requested, ElementsAre(settings.manifestUrl));
 }
 
 TEST_F(MainWindowTest, ASecondProcessOfTheSameExactNameEndsTheStart)

@@ -1,0 +1,88 @@
+#include "common/gbk.h"
+#include "common/http_fetch.h"
+#include "mainwindow/launcher_fixture.h"
+#include "support/loopback_server.h"
+#include "updatecheck/update_ini.h"
+
+#include <gmock/gmock.h>
+
+namespace corvella::mainwindow {
+namespace {
+
+using common::MessageAnswer;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::string manifest(const std::string& version, const std::string& notes)
+{
+    return common::utf8ToGbk("<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<最新版本>\n"
+                             "  <版本信息 升级说明=\"" +
+                             notes + "\" 版本号=\"" + version +
+                             "\" 下载地址=\"http://127.0.0.1/soft/vexo.zip\"/>\n</最新版本>\n");
+}
+
+class UpdateCheckTest : public corvella::testing::LauncherTest {
+protected:
+    UpdateCheckTest()
+    {
+        settings.manifestUrl = server.url("/soft/vexo.xml");
+        services.http = &realHttp;
+    }
+
+    std::string body;
+    corvella::testing::LoopbackServer server{[this](httplib::Server& routes) {
+        routes.Get("/soft/vexo.xml", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content(body, "text/xml");
+        });
+    }};
+    common::CurlHttpFetcher realHttp{{2, 5}};
+};
+
+TEST_F(UpdateCheckTest, ANewerVersionIsOfferedAndAcceptingStartsTheUpdater)
+{
+    body = manifest("1.0.0.7", "更快的启动\\r\\修复图标");
+    prompter.answerNext(MessageAnswer::Ok);
+    const auto outcome = makeWindow().start();
+
+    EXPECT_FALSE(outcome.running);
+    EXPECT_EQ(outcome.exitCode, 0);
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0].text,
+              "发现有新的版本可以更新，本次更新了如下内容：\r\n\r\n更快的启动\r\n修复图标");
+    EXPECT_EQ(prompter.shown()[0].title, "更新信息:");
+    EXPECT_EQ(prompter.shown()[0].buttons, common::MessageButtons::OkCancel);
+    ASSERT_EQ(launcher.runs.size(), 1u);
+    EXPECT_EQ(launcher.runs[0], "\"" + run.folder.file("update") + "\" 在线升级器 lumiv2009106");
+    // Nothing deletes the running program: the updater replaces it once the new one is ready.
+    EXPECT_FALSE(std::filesystem::exists(run.folder.file("tem.vbs")));
+}
+
+TEST_F(UpdateCheckTest, CancelGoesOnWithTheFilesWritten)
+{
+    body = manifest("1.0.0.7", "");
+    prompter.answerNext(MessageAnswer::Cancel);
+    EXPECT_TRUE(makeWindow().start().running);
+    EXPECT_THAT(launcher.runs, IsEmpty());
+    EXPECT_THAT(captions(), ElementsAre("终端", "时钟"));
+    EXPECT_EQ(updatecheck::recordedProgramName(run.folder.file("update.ini")), "Corvella");
+    EXPECT_EQ(updatecheck::readProfileString(run.folder.file("update.ini"), "版本", "版本号"),
+              "1.0.0.6");
+}
+
+TEST_F(UpdateCheckTest, NothingNewerOrNoManifestGoesOnWithoutAWord)
+{
+    for (const std::string& served : {manifest("1.0.0.6", "x"), manifest("1.0.0.10", "x"),
+                                      std::string("<html>404</html>"), std::string()}) {
+        body = served;
+        prompter.clear();
+        EXPECT_TRUE(makeWindow().start().running);
+        EXPECT_THAT(prompter.shown(), IsEmpty());
+    }
+    settings.manifestUrl = "http://127.0.0.1:1/soft/vexo.xml"; // nobody listens
+    EXPECT_TRUE(makeWindow().start().running);
+    EXPECT_THAT(prompter.shown(), IsEmpty());
+    EXPECT_THAT(launcher.runs, IsEmpty());
+}
+
+} // namespace
+} // namespace corvella::mainwindow
