@@ -114,6 +114,8 @@ void MainWindow::buildStatusRow()
     // where it begins, and the banner rides over its last part.
     状态条1 = place(new QStatusBar(this), "状态条1", {0, 432, 634, 20});
     状态条1->setSizeGripEnabled(false);
+    // The longest clock text must fit its 167 pixels.
+    状态条1->setStyleSheet("QStatusBar::item { border: none; } QLabel { font-size: 11px; }");
     static constexpr int partWidths[3] = {60, 167, 0};
     for (int part = 0; part < 3; ++part) {
         statusParts_[part] = new QLabel(状态条1);
