@@ -74,8 +74,8 @@ StartOutcome MainWindow::start()
         services_.prompter->inform("程序已经运行");
         return {false, 0};
     }
-    if (updatecheck::runStartupCheck(services_, location_) ==
-        updatecheck::StartupCheckOutcome::EndProgram)
+    updateCheck_ = std::make_unique<updatecheck::StartupCheck>(services_, location_);
+    if (updateCheck_->run() == updatecheck::StartupCheckOutcome::EndProgram)
         return {false, 0};
     if (!connectCatalogue()) {
         services_.prompter->inform("数据库连接失败！", common::MessageIcon::Error);

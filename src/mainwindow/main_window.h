@@ -25,6 +25,9 @@ class QToolBar;
 namespace corvella::common {
 class PeriodTimer;
 }
+namespace corvella::updatecheck {
+class StartupCheck;
+}
 namespace corvella::intake {
 class IconCache;
 class ProgramEditor;
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<intake::IconCache> iconCache_;
     std::unique_ptr<CategoryBrowser> browser_;
     std::unique_ptr<ToolbarCommands> toolbar_;
+    std::unique_ptr<updatecheck::StartupCheck> updateCheck_;
     Banner banner_;
     std::function<common::LocalDateTime()> now_;
 

@@ -12,23 +12,37 @@
 
 namespace corvella::updatecheck {
 
-StartupCheckOutcome runStartupCheck(platform::Services& services,
-                                    const common::RunLocation& location)
+StartupCheck::StartupCheck(platform::Services& services, common::RunLocation location)
+    : services_(services), location_(std::move(location))
 {
-    const auto& settings = *services.settings;
-    recordRunningProgram(location.file("update.ini"), location.executableName);
-    storeManifestUrl(location.file("address.dll"), settings.addressPassword, settings.manifestUrl);
+}
 
-    const std::string manifest = services.http->fetch(settings.manifestUrl);
+StartupCheck::~StartupCheck()
+{
+    if (publishing_.valid())
+        publishing_.wait();
+}
+
+StartupCheckOutcome StartupCheck::run()
+{
+    const auto& settings = *services_.settings;
+    recordRunningProgram(location_.file("update.ini"), location_.executableName);
+    publishing_ =
+        std::async(std::launch::async,
+                   [store = location_.file("address.dll"), password = settings.addressPassword,
+                    url = settings.manifestUrl] { return storeManifestUrl(store, password, url); });
+
+    const std::string manifest = services_.http->fetch(settings.manifestUrl);
     if (!offersUpdate(manifestValue(manifest, versionInfoPath, versionAttribute), programVersion))
         return StartupCheckOutcome::Continue;
     const auto notes = manifestValue(manifest, versionInfoPath, releaseNotesAttribute);
-    if (!services.prompter->confirm(updateQuestion(notes), "更新信息:"))
+    if (!services_.prompter->confirm(updateQuestion(notes), "更新信息:"))
         return StartupCheckOutcome::Continue;
 
+    publishing_.wait();
     // The running executable stays where it is: the updater replaces it only once the new one
     // is unpacked and verified, so nothing here deletes it.
-    services.launcher->runProgram(updaterCommandLine(location.file(updaterFileName)));
+    services_.launcher->runProgram(updaterCommandLine(location_.file(updaterFileName)));
     return StartupCheckOutcome::EndProgram;
 }
 

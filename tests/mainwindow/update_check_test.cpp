@@ -2,6 +2,7 @@
 #include "common/http_fetch.h"
 #include "mainwindow/launcher_fixture.h"
 #include "support/loopback_server.h"
+#include "updatecheck/address_store.h"
 #include "updatecheck/update_ini.h"
 
 #include <gmock/gmock.h>
@@ -59,6 +60,9 @@ TEST_F(UpdateCheckTest, ANewerVersionIsOfferedAndAcceptingStartsTheUpdater)
 
 TEST_F(UpdateCheckTest, CancelGoesOnWithTheFilesWritten)
 {
+    settings.addressPassword = "address-password";
+    ASSERT_TRUE(updatecheck::createAddressStore(run.folder.file("address.dll"),
+                                                settings.addressPassword, "http://old.example/"));
     body = manifest("1.0.0.7", "");
     prompter.answerNext(MessageAnswer::Cancel);
     EXPECT_TRUE(makeWindow().start().running);
@@ -67,6 +71,10 @@ TEST_F(UpdateCheckTest, CancelGoesOnWithTheFilesWritten)
     EXPECT_EQ(updatecheck::recordedProgramName(run.folder.file("update.ini")), "Corvella");
     EXPECT_EQ(updatecheck::readProfileString(run.folder.file("update.ini"), "版本", "版本号"),
               "1.0.0.6");
+    window.reset(); // the address store is written in the background until the program ends
+    EXPECT_EQ(std::get<std::string>(updatecheck::readManifestUrl(run.folder.file("address.dll"),
+                                                                 settings.addressPassword)),
+              settings.manifestUrl);
 }
 
 TEST_F(UpdateCheckTest, NothingNewerOrNoManifestGoesOnWithoutAWord)
