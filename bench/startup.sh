@@ -15,6 +15,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bench/make_bench_run_folder" "$work" 1000
 cp "$build/src/app/Corvella" "$work/"
+"$build/tools/corvella-release/corvella-release" address create "$work/address.dll" \
+  http://127.0.0.1:9/soft/vexo.xml
 export CORVELLA_MANIFEST_URL=http://127.0.0.1:9/soft/vexo.xml
 export CORVELLA_PLATFORM=recording CORVELLA_RECORD_FILE=$work/record.txt
 
