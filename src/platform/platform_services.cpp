@@ -7,11 +7,14 @@
 #include "platform/posix/logind_power_control.h"
 #include "platform/posix/posix_launcher.h"
 #include "platform/posix/posix_process_table.h"
+#include "platform/posix/signal_process_control.h"
 #include "platform/posix/timedated_clock_setter.h"
+#include "platform/posix/xcb_desktop_windows.h"
 #include "platform/record_writer.h"
 #include "platform/recording_clock_setter.h"
 #include "platform/recording_launcher.h"
 #include "platform/recording_power_control.h"
+#include "platform/recording_process_control.h"
 
 namespace corvella::platform {
 
@@ -20,7 +23,10 @@ struct PlatformServices::Owned {
     std::unique_ptr<Launcher> launcher;
     std::unique_ptr<PowerControl> power;
     std::unique_ptr<ClockSetter> clock;
+    std::unique_ptr<ProcessControl> recordedProcessControl;
     posix::ProcFsProcessTable processes;
+    posix::SignalProcessControl processControl;
+    posix::XcbDesktopWindows windows;
     common::DialogPrompter prompter;
     common::DialogFileChooser files;
     common::CurlHttpFetcher http;
@@ -34,6 +40,8 @@ PlatformServices::PlatformServices(const common::Settings& settings)
         owned_->launcher = std::make_unique<RecordingLauncher>(*owned_->recorder);
         owned_->power = std::make_unique<RecordingPowerControl>(*owned_->recorder);
         owned_->clock = std::make_unique<RecordingClockSetter>(*owned_->recorder);
+        owned_->recordedProcessControl =
+            std::make_unique<RecordingProcessControl>(*owned_->recorder, owned_->processControl);
     } else {
         owned_->launcher = std::make_unique<posix::PosixLauncher>();
         owned_->power = std::make_unique<posix::LogindPowerControl>();
@@ -42,6 +50,10 @@ PlatformServices::PlatformServices(const common::Settings& settings)
     services_.launcher = owned_->launcher.get();
     services_.power = owned_->power.get();
     services_.clock = owned_->clock.get();
+    services_.windows = &owned_->windows;
+    services_.processControl = owned_->recordedProcessControl
+                                   ? owned_->recordedProcessControl.get()
+                                   : static_cast<ProcessControl*>(&owned_->processControl);
     services_.processes = &owned_->processes;
     services_.prompter = &owned_->prompter;
     services_.files = &owned_->files;

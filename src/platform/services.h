@@ -13,6 +13,8 @@ class Launcher;
 class ProcessTable;
 class PowerControl;
 class ClockSetter;
+class DesktopWindows;
+class ProcessControl;
 
 // The operating-system services a window may use, handed in from main() or from a test.
 // Nobody owns anything through this struct; it only points.
@@ -25,6 +27,8 @@ struct Services {
     const common::Settings* settings = nullptr;
     PowerControl* power = nullptr;
     ClockSetter* clock = nullptr;
+    DesktopWindows* windows = nullptr;
+    ProcessControl* processControl = nullptr;
 };
 
 } // namespace corvella::platform

@@ -1,5 +1,6 @@
 #include "platform/posix/posix_process_table.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,17 +56,27 @@ bool isProcessFolder(const fs::directory_entry& entry)
 }
 } // namespace
 
-std::vector<std::string> ProcFsProcessTable::executableNames()
+std::vector<RunningProcess> runningProcesses(const std::string& procRoot)
 {
-    std::vector<std::string> names;
+    std::vector<RunningProcess> processes;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(procRoot_, error)) {
+    for (const auto& entry : fs::directory_iterator(procRoot, error)) {
         if (!isProcessFolder(entry) || hasEnded(entry.path()))
             continue;
         // A process may end while it is read; it then simply has no name.
         if (auto name = executableName(entry.path()); !name.empty())
-            names.push_back(std::move(name));
+            processes.push_back({std::stoi(entry.path().filename().string()), std::move(name)});
     }
+    std::sort(processes.begin(), processes.end(),
+              [](const auto& a, const auto& b) { return a.pid < b.pid; });
+    return processes;
+}
+
+std::vector<std::string> ProcFsProcessTable::executableNames()
+{
+    std::vector<std::string> names;
+    for (auto& process : runningProcesses(procRoot_))
+        names.push_back(std::move(process.executable));
     return names;
 }
 

@@ -3,8 +3,18 @@
 #include "platform/process_table.h"
 
 #include <string>
+#include <vector>
 
 namespace corvella::platform::posix {
+
+struct RunningProcess {
+    int pid = 0;
+    std::string executable;
+};
+
+// The live processes below a /proc folder, by ascending pid, named as the table below names
+// them.
+std::vector<RunningProcess> runningProcesses(const std::string& procRoot);
 
 // Reads /proc. A process's name is the file name of its executable where the link can be
 // read (own processes), else of its first argument, else the kernel's short name, so that

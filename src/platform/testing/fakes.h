@@ -4,10 +4,13 @@
 #include "common/http_fetch.h"
 #include "common/prompter.h"
 #include "platform/clock_setter.h"
+#include "platform/desktop_windows.h"
 #include "platform/launcher.h"
 #include "platform/power.h"
+#include "platform/process_control.h"
 #include "platform/process_table.h"
 
+#include <cctype>
 #include <deque>
 #include <map>
 #include <string>
@@ -98,6 +101,51 @@ public:
 
     bool answer = true;
     std::vector<common::LocalDateTime> requested;
+};
+
+// A fixed desktop: every listed window counts as shown, and the owner lookup searches it.
+class FakeDesktopWindows final : public DesktopWindows {
+public:
+    std::vector<DesktopWindow> visibleWindows() override { return windows; }
+    std::optional<int> ownerOfWindowTitled(const std::string& title) override
+    {
+        for (const auto& window : windows)
+            if (window.title == title)
+                return window.pid > 0 ? std::optional<int>(window.pid) : std::nullopt;
+        return std::nullopt;
+    }
+
+    std::vector<DesktopWindow> windows;
+};
+
+// Finds processes in a fixed table (name as written, compared ignoring case) and keeps the
+// terminations instead of signalling.
+class FakeProcessControl final : public ProcessControl {
+public:
+    struct Process {
+        int pid;
+        std::string executable;
+    };
+
+    std::optional<int> pidOfExecutable(const std::string& nameIgnoringCase) override
+    {
+        for (const auto& process : processes)
+            if (lowered(process.executable) == lowered(nameIgnoringCase))
+                return process.pid;
+        return std::nullopt;
+    }
+    void terminate(int pid) override { terminated.push_back(pid); }
+
+    std::vector<Process> processes;
+    std::vector<int> terminated;
+
+private:
+    static std::string lowered(std::string text)
+    {
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    }
 };
 
 } // namespace corvella::platform::testing
