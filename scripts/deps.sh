@@ -9,6 +9,7 @@ packages=(
   libcurl4-openssl-dev
   liblnk-dev libbfio-dev
   libpugixml-dev
+  libfluidsynth-dev timgm6mb-soundfont
   libxcb1-dev libxcb-ewmh-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth xdotool x11-utils x11-apps xterm imagemagick

@@ -4,6 +4,7 @@
 #include "common/http_fetch.h"
 #include "common/prompter.h"
 #include "common/settings.h"
+#include "platform/posix/fluid_tune_player.h"
 #include "platform/posix/logind_power_control.h"
 #include "platform/posix/posix_launcher.h"
 #include "platform/posix/posix_process_table.h"
@@ -15,6 +16,7 @@
 #include "platform/recording_launcher.h"
 #include "platform/recording_power_control.h"
 #include "platform/recording_process_control.h"
+#include "platform/recording_tune_player.h"
 
 namespace corvella::platform {
 
@@ -23,6 +25,7 @@ struct PlatformServices::Owned {
     std::unique_ptr<Launcher> launcher;
     std::unique_ptr<PowerControl> power;
     std::unique_ptr<ClockSetter> clock;
+    std::unique_ptr<TunePlayer> tunes;
     std::unique_ptr<ProcessControl> recordedProcessControl;
     posix::ProcFsProcessTable processes;
     posix::SignalProcessControl processControl;
@@ -40,16 +43,19 @@ PlatformServices::PlatformServices(const common::Settings& settings)
         owned_->launcher = std::make_unique<RecordingLauncher>(*owned_->recorder);
         owned_->power = std::make_unique<RecordingPowerControl>(*owned_->recorder);
         owned_->clock = std::make_unique<RecordingClockSetter>(*owned_->recorder);
+        owned_->tunes = std::make_unique<RecordingTunePlayer>(*owned_->recorder);
         owned_->recordedProcessControl =
             std::make_unique<RecordingProcessControl>(*owned_->recorder, owned_->processControl);
     } else {
         owned_->launcher = std::make_unique<posix::PosixLauncher>();
         owned_->power = std::make_unique<posix::LogindPowerControl>();
         owned_->clock = std::make_unique<posix::TimedatedClockSetter>();
+        owned_->tunes = std::make_unique<posix::FluidTunePlayer>();
     }
     services_.launcher = owned_->launcher.get();
     services_.power = owned_->power.get();
     services_.clock = owned_->clock.get();
+    services_.tunes = owned_->tunes.get();
     services_.windows = &owned_->windows;
     services_.processControl = owned_->recordedProcessControl
                                    ? owned_->recordedProcessControl.get()

@@ -15,6 +15,7 @@ class PowerControl;
 class ClockSetter;
 class DesktopWindows;
 class ProcessControl;
+class TunePlayer;
 
 // The operating-system services a window may use, handed in from main() or from a test.
 // Nobody owns anything through this struct; it only points.
@@ -29,6 +30,7 @@ struct Services {
     ClockSetter* clock = nullptr;
     DesktopWindows* windows = nullptr;
     ProcessControl* processControl = nullptr;
+    TunePlayer* tunes = nullptr;
 };
 
 } // namespace corvella::platform

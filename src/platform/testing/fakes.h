@@ -9,6 +9,7 @@
 #include "platform/power.h"
 #include "platform/process_control.h"
 #include "platform/process_table.h"
+#include "platform/tune_player.h"
 
 #include <cctype>
 #include <deque>
@@ -146,6 +147,13 @@ private:
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return text;
     }
+};
+
+// Keeps the tunes asked for instead of playing them.
+class FakeTunePlayer final : public TunePlayer {
+public:
+    void play(Tune tune) override { played.push_back(tune); }
+    std::vector<Tune> played;
 };
 
 } // namespace corvella::platform::testing
