@@ -14,15 +14,15 @@ TEST(DockingStep, SnapsHidesAndShowsAtTheTopEdge)
         Point pointer;
         std::optional<int> newTop;
     } cases[] = {
-        {{100, 21, 300, 200}, away, std::nullopt},        // below the dock zone
-        {{100, 20, 300, 200}, away, 0},                   // snaps to the edge
-        {{100, 0, 300, 200}, away, -197},                 // hides, leaving 3 pixels
-        {{100, -197, 300, 200}, away, std::nullopt},      // already hidden
-        {{100, -197, 300, 200}, {250, 0}, 0},             // the strip touched: shown
-        {{100, 0, 300, 200}, {400, 200}, std::nullopt},   // bottom-right corner is inside
-        {{100, 0, 300, 200}, {401, 200}, -197},           // one pixel beyond
-        {{100, 10, 300, 730}, away, std::nullopt},        // too tall to snap
-        {{100, -727, 300, 730}, {200, 2}, 0},             // a hidden tall window still shows
+        {{100, 21, 300, 200}, away, std::nullopt},      // below the dock zone
+        {{100, 20, 300, 200}, away, 0},                 // snaps to the edge
+        {{100, 0, 300, 200}, away, -197},               // hides, leaving 3 pixels
+        {{100, -197, 300, 200}, away, std::nullopt},    // already hidden
+        {{100, -197, 300, 200}, {250, 0}, 0},           // the strip touched: shown
+        {{100, 0, 300, 200}, {400, 200}, std::nullopt}, // bottom-right corner is inside
+        {{100, 0, 300, 200}, {401, 200}, -197},         // one pixel beyond
+        {{100, 10, 300, 730}, away, std::nullopt},      // too tall to snap
+        {{100, -727, 300, 730}, {200, 2}, 0},           // a hidden tall window still shows
     };
     for (const auto& c : cases)
         EXPECT_EQ(dockingStep(c.window, c.pointer, screen), c.newTop)

@@ -12,9 +12,9 @@ TEST(Countdown, CountsKeepTheirSignAndOverdueExactMultiplesStepTowardZero)
         Countdown shown;
         bool fires;
     } cases[] = {
-        {3725, {1, 2, 5}, false},  {1, {0, 0, 1}, false},     {0, {0, 0, 0}, true},
-        {-1, {0, 0, 0}, true},     {-2, {0, 0, -1}, false},   {-59, {0, 0, -58}, false},
-        {-60, {0, 0, -59}, false},   {-61, {0, -1, 0}, false},  {-65, {0, -1, -4}, false},
+        {3725, {1, 2, 5}, false},      {1, {0, 0, 1}, false},      {0, {0, 0, 0}, true},
+        {-1, {0, 0, 0}, true},         {-2, {0, 0, -1}, false},    {-59, {0, 0, -58}, false},
+        {-60, {0, 0, -59}, false},     {-61, {0, -1, 0}, false},   {-65, {0, -1, -4}, false},
         {-3600, {0, -59, -59}, false}, {-3601, {-1, 0, 0}, false}, {86399, {23, 59, 59}, false},
     };
     for (const auto& c : cases) {
