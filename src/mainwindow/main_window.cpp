@@ -16,6 +16,7 @@
 #include "mainwindow/toolbar_commands.h"
 #include "platform/launcher.h"
 #include "platform/process_table.h"
+#include "tasks/task_window.h"
 #include "updatecheck/startup_check.h"
 
 #include <QEvent>
@@ -180,6 +181,20 @@ void MainWindow::openWebsiteEditor()
     websiteEditor_ = new intake::WebsiteEditor(editorContext(), this);
     websiteEditor_->open();
     showOver(websiteEditor_, this);
+}
+
+void MainWindow::openTaskWindow()
+{
+    if (taskWindow_) {
+        bringForward(taskWindow_);
+        return;
+    }
+    tasks::MainWindowLink link{
+        [this](int part, const QString& text) { setStatusText(part, text); },
+        [this](int milliseconds) { 时钟_显示时间->setPeriod(milliseconds); }};
+    taskWindow_ = new tasks::TaskWindow(
+        services_, std::move(link), [this] { return now_(); }, this);
+    showOver(taskWindow_, this);
 }
 
 void MainWindow::takeDrop(const QStringList& paths)

@@ -28,6 +28,9 @@ class PeriodTimer;
 namespace corvella::updatecheck {
 class StartupCheck;
 }
+namespace corvella::tasks {
+class TaskWindow;
+}
 namespace corvella::intake {
 class IconCache;
 class ProgramEditor;
@@ -92,6 +95,7 @@ private:
     void modifyProgram();
     void openProgramEditor();
     void openWebsiteEditor();
+    void openTaskWindow();
     void takeDrop(const QStringList& paths);
     intake::EditorContext editorContext();
 
@@ -128,6 +132,7 @@ private:
     QPointer<intake::ProgramEditor> programEditor_;
     QPointer<intake::WebsiteEditor> websiteEditor_;
     QPointer<AboutWindow> aboutWindow_;
+    QPointer<tasks::TaskWindow> taskWindow_;
 };
 
 } // namespace corvella::mainwindow

@@ -51,10 +51,11 @@ void MainWindow::buildToolbar()
 {
     now_ = systemNow;
     ToolbarCommands::Actions actions;
+    actions.openTaskWindow = [this] { openTaskWindow(); };
     actions.synchroniseTime = [this] { synchroniseTime(); };
     actions.openAbout = [this] { openAbout(); };
     actions.exitProgram = [] { QCoreApplication::exit(0); };
-    // The task and cleaner windows arrive with their features; until then they open nothing.
+    // The cleaner window arrives with its feature; until then it opens nothing.
     toolbar_ = std::make_unique<ToolbarCommands>(*services_.launcher, *services_.prompter,
                                                  *services_.power, std::move(actions));
     for (int index = 0; index < static_cast<int>(toolbarHints.size()); ++index) {

@@ -1,0 +1,263 @@
+#include "platform/services.h"
+#include "platform/testing/fakes.h"
+#include "support/find_widget.h"
+#include "tasks/task_window.h"
+
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace corvella::tasks {
+namespace {
+
+using corvella::testing::findNamed;
+using platform::Tune;
+using namespace platform::testing;
+using Requests = std::vector<FakePowerControl::Request>;
+
+class TaskWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        services.launcher = &launcher;
+        services.prompter = &prompter;
+        services.files = &files;
+        services.power = &power;
+        services.windows = &windows;
+        services.processControl = &processes;
+        services.tunes = &tunes;
+        MainWindowLink link{[this](int part, const QString& text) { status[part] = text; },
+                            [this](int period) { clockPeriod = period; }};
+        window = new TaskWindow(
+            services, std::move(link), [this] { return now; }, nullptr);
+    }
+    void TearDown() override { delete window.data(); }
+
+    template <typename T> T* control(const char* name) { return findNamed<T>(*window, name); }
+    void click(const char* name) { control<QAbstractButton>(name)->click(); }
+    QString text(const char* name) { return control<QLabel>(name)->text(); }
+    QString caption() { return control<QPushButton>("按钮_开始")->text(); }
+    void setBoxes(const char* hours, const char* minutes, const char* seconds)
+    {
+        control<QLineEdit>("编辑框_时")->setText(hours);
+        control<QLineEdit>("编辑框_分")->setText(minutes);
+        control<QLineEdit>("编辑框_秒")->setText(seconds);
+    }
+    void armCountdown(const char* function, const char* seconds)
+    {
+        click(function);
+        click("单选_倒计时");
+        setBoxes("0", "0", seconds);
+        click("按钮_开始");
+    }
+    void wait(int seconds)
+    {
+        now = plusSeconds(now, seconds);
+        window->tick();
+    }
+
+    platform::Services services;
+    FakeLauncher launcher;
+    ScriptedPrompter prompter;
+    ScriptedFileChooser files;
+    FakePowerControl power;
+    FakeDesktopWindows windows;
+    FakeProcessControl processes;
+    FakeTunePlayer tunes;
+    common::LocalDateTime now{2026, 5, 20, 9, 5, 3};
+    std::map<int, QString> status;
+    int clockPeriod = -1;
+    QPointer<TaskWindow> window;
+};
+
+TEST_F(TaskWindowTest, OpensIdleAndShapesItselfByFunction)
+{
+    windows.windows = {{"Editor", 41}, {"Program Manager", 1}, {"", 7}, {"Editor", 42}};
+    EXPECT_EQ(caption(), "开始");
+    EXPECT_EQ(text("倒计时"), "0时0分0秒");
+    EXPECT_EQ(window->height(), 190);
+    EXPECT_NEAR(window->windowOpacity(), 210 / 255.0, 0.01);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(control<QRadioButton>("单选_定时")->isChecked());
+    EXPECT_FALSE(control<QRadioButton>("单选_关机")->isChecked());
+
+    click("单选_关闭");
+    auto* list = control<QListWidget>("选择列表框1");
+    EXPECT_EQ(window->height(), 340);
+    EXPECT_FALSE(list->isHidden());
+    EXPECT_EQ(control<QLineEdit>("编辑框1")->text(), "****请在下表勾选中欲关闭的程序****");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text(), "Editor");
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
+
+    click("单选_运行");
+    EXPECT_EQ(window->height(), 190);
+    EXPECT_TRUE(list->isHidden());
+    EXPECT_TRUE(control<QLineEdit>("编辑框1")->text().isEmpty());
+
+    click("单选_倒计时");
+    EXPECT_TRUE(control<QDateEdit>("日期框1")->isHidden());
+    EXPECT_FALSE(control<QLabel>("标签1")->isHidden());
+}
+
+TEST_F(TaskWindowTest, CountdownTicksDownAndFiresOnce)
+{
+    armCountdown("单选_提醒", "10");
+    EXPECT_EQ(caption(), "停止");
+    EXPECT_EQ(text("当前时"), "9时5分3秒");
+    EXPECT_EQ(text("倒计时"), "0时0分9秒");
+    EXPECT_EQ(status[0], "计划任务");
+    EXPECT_EQ(status[1], "事务提醒");
+    EXPECT_EQ(clockPeriod, 0);
+
+    wait(8);
+    EXPECT_EQ(text("倒计时"), "0时0分1秒");
+    EXPECT_TRUE(tunes.played.empty());
+    wait(1);
+    EXPECT_EQ(caption(), "开始");
+    EXPECT_EQ(tunes.played, std::vector<Tune>{Tune::Melody});
+    EXPECT_EQ(status[0], "现在时间");
+    EXPECT_EQ(clockPeriod, 1000);
+    wait(1);
+    EXPECT_EQ(tunes.played.size(), 1u);
+    EXPECT_EQ(text("倒计时"), "0时0分0秒");
+    EXPECT_TRUE(prompter.shown().empty());
+}
+
+TEST_F(TaskWindowTest, LateTickStillFiresButTwoLateNever)
+{
+    armCountdown("单选_关机", "3");
+    wait(3); // one second overdue
+    EXPECT_EQ(power.requests, (Requests{{platform::PowerAction::PowerOff, true}}));
+
+    click("按钮_开始");
+    wait(4); // two seconds overdue
+    EXPECT_EQ(caption(), "停止");
+    EXPECT_EQ(text("倒计时"), "0时0分-1秒");
+    EXPECT_EQ(power.requests.size(), 1u);
+}
+
+TEST_F(TaskWindowTest, AtTimeTargetComesFromTheDateAndBoxes)
+{
+    click("单选_重启");
+    setBoxes("9", "5", "1");
+    click("按钮_开始");
+    EXPECT_EQ(caption(), "开始");
+    ASSERT_EQ(prompter.texts(),
+              std::vector<std::string>{"您设定的时间小于系统当前时间,\r\n请您重新设定时间!"});
+    EXPECT_EQ(prompter.shown()[0].title, "警告...");
+
+    control<QDateEdit>("日期框1")->setDate(QDate(2026, 5, 21));
+    click("按钮_开始");
+    EXPECT_EQ(text("倒计时"), "23时59分58秒");
+
+    click("按钮_开始");
+    control<QDateEdit>("日期框1")->setDate(QDate(2026, 5, 20));
+    setBoxes("9", "5", "2"); // one second ago counts as now
+    click("按钮_开始");
+    EXPECT_EQ(power.requests, (Requests{{platform::PowerAction::Restart, true}}));
+}
+
+TEST_F(TaskWindowTest, ClosesCheckedProgramsByWindowThenByExecutable)
+{
+    windows.windows = {{"Editor", 41}, {"calc.exe", 0}, {"Player", 43}};
+    processes.processes = {{52, "CALC.EXE"}};
+    click("单选_关闭");
+    click("单选_倒计时");
+    setBoxes("0", "0", "5");
+    click("按钮_开始");
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{"您没有选中欲关闭项目!"});
+    EXPECT_EQ(caption(), "开始");
+
+    auto* list = control<QListWidget>("选择列表框1");
+    list->item(0)->setCheckState(Qt::Checked);
+    list->item(1)->setCheckState(Qt::Checked);
+    click("按钮_开始");
+    EXPECT_EQ(caption(), "停止");
+    windows.windows = {{"Editor", 41}, {"Player", 43}}; // calc's window has gone
+    wait(4);
+    EXPECT_EQ(processes.terminated, (std::vector<int>{41, 52}));
+    EXPECT_EQ(list->count(), 2); // refilled after closing
+}
+
+TEST_F(TaskWindowTest, RunsTheChosenProgramWithTheCueOnlyWhenTheBoxIsEmpty)
+{
+    click("单选_运行");
+    files.answers = {std::string("/opt/tools/runner"), std::nullopt};
+    click("按钮_搜索程序");
+    EXPECT_EQ(control<QLineEdit>("编辑框1")->text(), " runner");
+    click("按钮_搜索程序"); // cancelled: the program stays
+    click("单选_倒计时");
+    setBoxes("0", "0", "1");
+    click("按钮_开始");
+    EXPECT_EQ(launcher.opens, std::vector<std::string>{"/opt/tools/runner"});
+    EXPECT_TRUE(tunes.played.empty());
+
+    control<QLineEdit>("编辑框_秒")->setText("2");
+    click("按钮_开始");
+    control<QLineEdit>("编辑框1")->clear();
+    wait(1);
+    EXPECT_EQ(tunes.played, std::vector<Tune>{Tune::Cue});
+    EXPECT_EQ(launcher.opens.size(), 2u);
+}
+
+TEST_F(TaskWindowTest, StopDisarmsAndTheStatusBarReturnsOnTheNextTick)
+{
+    armCountdown("单选_提醒", "5");
+    click("按钮_开始");
+    EXPECT_EQ(caption(), "开始");
+    EXPECT_EQ(text("倒计时"), "0时0分0秒");
+    EXPECT_EQ(status[0], "计划任务");
+    wait(4);
+    EXPECT_TRUE(tunes.played.empty());
+    EXPECT_EQ(status[0], "现在时间");
+    EXPECT_EQ(clockPeriod, 1000);
+}
+
+TEST_F(TaskWindowTest, ArmsWithoutAFunctionLeavingTheStatusBarAlone)
+{
+    click("单选_倒计时");
+    setBoxes("0", "0", "0");
+    click("按钮_开始");
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{"您没有设定时间,\r\n请您重新设定时间!"});
+    setBoxes("1", "", "");
+    status.clear();
+    click("按钮_开始");
+    EXPECT_EQ(caption(), "停止");
+    EXPECT_EQ(text("倒计时"), "0时59分59秒");
+    EXPECT_TRUE(status.empty());
+}
+
+TEST_F(TaskWindowTest, TimeBoxesRefuseValuesAboveTheirBound)
+{
+    auto* hours = control<QLineEdit>("编辑框_时");
+    hours->setText("23");
+    EXPECT_TRUE(prompter.shown().empty());
+    hours->setText("24");
+    EXPECT_TRUE(hours->text().isEmpty());
+    control<QLineEdit>("编辑框_秒")->setText("60");
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<std::string>{"超出时间范围，请重新输入！\r\n时间范围是：0--23",
+                                        "超出时间范围，请重新输入！\r\n时间范围是：0--59"}));
+    EXPECT_EQ(prompter.shown()[0].title, "信息：");
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(TaskWindowTest, ClosingDropsTheWindowAndItsTask)
+{
+    armCountdown("单选_提醒", "5");
+    click("按钮_关闭");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
+} // namespace
+} // namespace corvella::tasks
