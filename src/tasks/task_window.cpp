@@ -24,6 +24,9 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSlider>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace corvella::tasks {
 
@@ -147,12 +150,36 @@ void TaskWindow::buildTimeControls()
     };
     auto* digitsOnly = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
     for (const auto& b : boxes) {
-        *b.box = place(new QLineEdit("0", 分组框3), b.name, {b.left, 28, 36, 24});
+        *b.box = place(new QLineEdit("0", 分组框3), b.name, {b.left, 28, 20, 24});
         (*b.box)->setValidator(digitsOnly);
+        addSpinButtons(*b.box, b.bound);
         place(new QLabel(QString::fromUtf8(b.unit), 分组框3), b.unitName,
               {b.left + 39, 28, 12, 24});
         connect(*b.box, &QLineEdit::textChanged, this,
                 [this, box = *b.box, bound = b.bound] { checkTimeBox(box, bound); });
+    }
+}
+
+void TaskWindow::addSpinButtons(QLineEdit* box, int bound)
+{
+    // Stepping stays within the bounds, so the buttons never bring up the range message.
+    const struct {
+        const char* suffix;
+        Qt::ArrowType arrow;
+        int top;
+        int step;
+    } buttons[] = {{"_上", Qt::UpArrow, 28, 1}, {"_下", Qt::DownArrow, 40, -1}};
+    for (const auto& b : buttons) {
+        auto* button = new QToolButton(box->parentWidget());
+        button->setObjectName(box->objectName() + QString::fromUtf8(b.suffix));
+        button->setGeometry(box->x() + 20, b.top, 16, 12);
+        button->setArrowType(b.arrow);
+        button->setAutoRepeat(true);
+        connect(button, &QToolButton::clicked, this, [box, bound, step = b.step] {
+            const auto value =
+                std::clamp<std::int64_t>(boxNumber(box->text().toStdString()) + step, 0, bound);
+            box->setText(QString::number(value));
+        });
     }
 }
 

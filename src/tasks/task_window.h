@@ -51,6 +51,7 @@ public:
 private:
     void buildFunctionGroup();
     void buildTimeControls();
+    void addSpinButtons(QLineEdit* box, int bound);
     void buildBottomRow();
     void setClientHeight(int height);
     void setAlwaysOnTop(bool on);

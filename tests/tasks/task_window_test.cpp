@@ -249,6 +249,15 @@ TEST_F(TaskWindowTest, TimeBoxesRefuseValuesAboveTheirBound)
                                         "超出时间范围，请重新输入！\r\n时间范围是：0--59"}));
     EXPECT_EQ(prompter.shown()[0].title, "信息：");
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    hours->setText("22");
+    click("编辑框_时_上");
+    click("编辑框_时_上");
+    EXPECT_EQ(hours->text(), "23");
+    hours->setText("");
+    click("编辑框_时_下");
+    EXPECT_EQ(hours->text(), "0");
+    EXPECT_EQ(prompter.shown().size(), 2u);
 }
 
 TEST_F(TaskWindowTest, ClosingDropsTheWindowAndItsTask)
