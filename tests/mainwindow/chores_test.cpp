@@ -64,10 +64,22 @@ TEST_F(ChoresTest, PowerOffAndRestartAskFirst)
 
 TEST_F(ChoresTest, IndexesOutsideTheTenDoNothing)
 {
-    for (const int index : {-1, 10, 3, 5})
+    for (const int index : {-1, 10, 5})
         window->runToolbarCommand(index);
     EXPECT_TRUE(launcher.runs.empty());
     EXPECT_TRUE(prompter.shown().empty());
+}
+
+TEST_F(ChoresTest, TheTaskWindowOpensOnce)
+{
+    press("计划任务");
+    QWidget* tasks = window->findChild<QWidget*>("计划任务窗口");
+    ASSERT_NE(tasks, nullptr);
+    tasks->showMinimized();
+    press("计划任务");
+    EXPECT_EQ(window->findChildren<QWidget*>("计划任务窗口").size(), 1);
+    EXPECT_FALSE(tasks->isMinimized());
+    EXPECT_EQ(tasks->windowTitle(), "计划任务");
 }
 
 TEST_F(ChoresTest, TheAboutWindowOpensOnce)

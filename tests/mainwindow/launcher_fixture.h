@@ -27,6 +27,9 @@ protected:
         services.http = &http;
         services.power = &power;
         services.clock = &clock;
+        services.windows = &windows;
+        services.processControl = &processControl;
+        services.tunes = &tunes;
         services.settings = &settings;
     }
 
@@ -63,6 +66,9 @@ protected:
     platform::testing::FakeHttpFetcher http;
     platform::testing::FakePowerControl power;
     platform::testing::FakeClockSetter clock;
+    platform::testing::FakeDesktopWindows windows;
+    platform::testing::FakeProcessControl processControl;
+    platform::testing::FakeTunePlayer tunes;
     platform::Services services;
     std::unique_ptr<mainwindow::MainWindow> window;
 };
