@@ -193,8 +193,10 @@ void ProgramEditor::choosePath()
 
 void ProgramEditor::chooseIcon()
 {
-    iconFilterSet_ = true;
     const auto file = chooseFile();
+    // The icon filter and folder are given to the dialog once it has been opened from here,
+    // for every later opening while the editor stays.
+    iconFilterSet_ = true;
     showIconPreview(file);
     编辑框_图标路径->setText(QString::fromStdString(file));
 }

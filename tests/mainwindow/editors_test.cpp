@@ -187,8 +187,9 @@ TEST_F(EditorsTest, TheFileDialogRemembersTheFileChosenLast)
     EXPECT_EQ(box(editor, "编辑框_程序路径")->text(), "/opt/tools/run");
 
     ASSERT_EQ(files.requests.size(), 3u);
-    EXPECT_EQ(files.requests[0].filter, "图标文件|*.ico;*.ilc;*.exe;*.dll");
-    EXPECT_EQ(files.requests[2].filter, files.requests[0].filter); // the filter stays set
+    EXPECT_TRUE(files.requests[0].filter.empty()); // set once the picture's dialog has opened
+    EXPECT_EQ(files.requests[1].filter, "图标文件|*.ico;*.ilc;*.exe;*.dll");
+    EXPECT_EQ(files.requests[2].filter, files.requests[1].filter); // and it stays
 }
 
 TEST_F(EditorsTest, ThePictureShowsTheChosenIconAndStoresTheFileItself)
