@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real launcher in a run folder of its own, double-clicks an entry and finds the
-# request in the record file; then checks that a second copy refuses to start.
+# request in the record file, asks for power-off and finds that request recorded, then checks
+# that a second copy refuses to start.
 #   launcher_under_xvfb.sh CORVELLA CORVELLA_CATALOG      (run inside xvfb-run)
 set -euo pipefail
 corvella=$1
@@ -66,6 +67,22 @@ done
 [ -f "$CORVELLA_RECORD_FILE" ] || fail "no request was recorded"
 grep -qxF "$expected" "$CORVELLA_RECORD_FILE" \
   || fail "unexpected record: $(cat "$CORVELLA_RECORD_FILE")"
+
+# Power-off from the toolbar asks first; on OK the request is recorded, never carried out.
+# The seventh button (23 pixels each from client 134,90).
+xdotool mousemove --window "$window" 283 101 click 1
+question=$(wait_for_window "提示：") || fail "power-off did not ask first"
+expected_power=$(printf 'power\toff\tforce')
+for _ in $(seq 10); do
+  xdotool windowfocus "$question" 2>/dev/null || true
+  sleep 0.2
+  xdotool key Return
+  for _ in $(seq 10); do
+    grep -qxF "$expected_power" "$CORVELLA_RECORD_FILE" && break 2
+    sleep 0.1
+  done
+done
+grep -qxF "$expected_power" "$CORVELLA_RECORD_FILE" || fail "no power request recorded"
 
 # A second copy under the same name says so and ends; the first keeps running.
 "$run/$name" & second=$!
