@@ -1,9 +1,7 @@
 // The corvella-catalog command-line tool, run as its own process.
 #include "catalog/menu_file.h"
 #include "support/temp_folder.h"
-
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "support/tool_run.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,22 +12,12 @@ namespace {
 
 constexpr const char* password = "tool-password";
 
-struct ToolRun {
-    int exitCode;
-    std::string output;
-    std::string errors;
-};
+using corvella::testing::ToolRun;
 
 ToolRun runTool(const QStringList& arguments)
 {
-    QProcess process;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("CORVELLA_CATALOG_PASSWORD", password);
-    process.setProcessEnvironment(environment);
-    process.start(CORVELLA_CATALOG_TOOL, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
+    return corvella::testing::runTool(CORVELLA_CATALOG_TOOL, arguments, "CORVELLA_CATALOG_PASSWORD",
+                                      password);
 }
 
 class CatalogToolTest : public ::testing::Test {

@@ -1,9 +1,7 @@
 // The corvella-release tool's address commands, run as its own process.
 #include "support/temp_folder.h"
+#include "support/tool_run.h"
 #include "updatecheck/address_store.h"
-
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -13,22 +11,12 @@ namespace {
 
 constexpr const char* password = "release-password";
 
-struct ToolRun {
-    int exitCode;
-    std::string output;
-    std::string errors;
-};
+using corvella::testing::ToolRun;
 
 ToolRun runTool(const QStringList& arguments)
 {
-    QProcess process;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("CORVELLA_ADDRESS_PASSWORD", password);
-    process.setProcessEnvironment(environment);
-    process.start(CORVELLA_RELEASE_TOOL, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
+    return corvella::testing::runTool(CORVELLA_RELEASE_TOOL, arguments, "CORVELLA_ADDRESS_PASSWORD",
+                                      password);
 }
 
 class ReleaseToolTest : public ::testing::Test {
