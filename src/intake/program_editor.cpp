@@ -103,8 +103,7 @@ void ProgramEditor::warnOfDuplicateName()
 
 void ProgramEditor::fillForAdding()
 {
-    setWindowTitle("添加程序");
-    按钮_添加->setText(addModeWord);
+    showMode(true);
     编辑框_程序名称->setText(QString::fromStdString(context_.prefill.name));
     编辑框_程序路径->setText(QString::fromStdString(context_.prefill.programPath));
     组合框_分类->setCurrentText(QString::fromStdString(context_.host.currentCategory()));
@@ -114,8 +113,7 @@ void ProgramEditor::fillForAdding()
 
 void ProgramEditor::fillForModifying()
 {
-    setWindowTitle("修改程序");
-    按钮_添加->setText(modifyModeWord);
+    showMode(false);
     auto& recordset = context_.recordset;
     recordset.open(catalog::nameLookup(context_.host.selectedCaption()));
     const auto field = [&](const char* column) {
@@ -131,20 +129,26 @@ void ProgramEditor::fillForModifying()
 
 void ProgramEditor::confirm()
 {
-    if (context_.modeWord == addModeWord)
-        add();
-    else if (context_.modeWord == modifyModeWord)
-        modify();
-}
-
-void ProgramEditor::add()
-{
+    const bool adding = context_.modeWord == addModeWord;
+    if (!adding && context_.modeWord != modifyModeWord)
+        return;
     if (编辑框_程序名称->text().isEmpty()) {
         context_.prompter.inform("请输入程序名称");
         return;
     }
-    setWindowTitle("添加程序");
-    按钮_添加->setText(addModeWord);
+    // The word may have changed since the editor opened; the window follows it.
+    showMode(adding);
+    adding ? add() : modify();
+}
+
+void ProgramEditor::showMode(bool adding)
+{
+    setWindowTitle(adding ? "添加程序" : "修改程序");
+    按钮_添加->setText(adding ? addModeWord : modifyModeWord);
+}
+
+void ProgramEditor::add()
+{
     auto& recordset = context_.recordset;
     if (!recordset.open(catalog::programInsert(组合框_分类->currentText().toStdString(),
                                                text(编辑框_程序名称), text(编辑框_程序路径),
@@ -159,12 +163,6 @@ void ProgramEditor::add()
 
 void ProgramEditor::modify()
 {
-    if (编辑框_程序名称->text().isEmpty()) {
-        context_.prompter.inform("请输入程序名称");
-        return;
-    }
-    setWindowTitle("修改程序");
-    按钮_添加->setText(modifyModeWord);
     auto& recordset = context_.recordset;
     if (!catalog::programModification(recordset, context_.host.selectedCaption(),
                                       text(编辑框_程序名称),

@@ -28,6 +28,7 @@ private:
     void fillForAdding();
     void fillForModifying();
     void confirm();
+    void showMode(bool adding);
     void add();
     void modify();
     void cancel();
