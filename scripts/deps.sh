@@ -7,11 +7,13 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
   libsqlcipher-dev sqlcipher
   libcurl4-openssl-dev
+  zlib1g-dev libminizip-dev libsodium-dev
   liblnk-dev libbfio-dev
   libpugixml-dev
   libfluidsynth-dev timgm6mb-soundfont
   libxcb1-dev libxcb-ewmh-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev nginx-light unzip
+  ccache
   xvfb xauth xdotool x11-utils x11-apps xterm imagemagick
   fonts-wqy-microhei
 )

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "cleaner/cleaning_items.h"
+#include "platform/services.h"
+
+#include <memory>
+
+namespace corvella::cleaner {
+
+// Carries out one kind of cleaning. Nothing is reported: whatever cannot be removed stays,
+// and the run goes on.
+class CleaningEffects {
+public:
+    virtual ~CleaningEffects() = default;
+    virtual void carryOut(Effect effect) = 0;
+};
+
+// The effects on the user's profile as the platform services describe it.
+std::unique_ptr<CleaningEffects> makeProfileEffects(const platform::Services& services);
+
+} // namespace corvella::cleaner

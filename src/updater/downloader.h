@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace corvella::updater {
+
+// What the downloader tells its owner, from its own threads. The answer is a number; the
+// updater answers 0 to every kind.
+enum NotificationKind : int {
+    PackageSizeKnown = 3, // value: the package size in bytes
+    TaskEnded = 4,        // value: the length of the target file; comes once, whatever the end
+    TargetExists = 18,    // the target file exists already
+};
+using Notify = std::function<int(int kind, std::int64_t value)>;
+
+struct DownloadParameters {
+    std::string source;     // http:// or https:// URL
+    std::string targetFile; // created new
+    int connections = 5;    // at most this many parts at once
+    long connectTimeoutMs = 5000;
+    long sendTimeoutMs = 5000;
+    long receiveTimeoutMs = 10000; // no byte for this long gives a connection up
+    long stopWaitMs = 1000;
+    std::size_t readBlock = 10240;
+    Notify notify;
+};
+
+// How the download task ended, readable after TaskEnded.
+enum class DownloadEnd { Running, Complete, Failed, Stopped };
+
+// Downloads one file over HTTP on threads of its own, in up to `connections` ranged parts.
+// The counters may be read from any thread at any time.
+class Downloader {
+public:
+    Downloader();
+    // Stops a running task, waiting at most its stop wait, before it goes.
+    ~Downloader();
+    Downloader(const Downloader&) = delete;
+    Downloader& operator=(const Downloader&) = delete;
+
+    // Starts the one task; false when the source is empty or not http(s), or a task exists.
+    bool addTask(DownloadParameters parameters);
+    // Bytes of the task received so far; 0 without a task.
+    std::int64_t bytesReceived() const;
+    // Bytes received since the previous call; the count starts again at 0.
+    std::int64_t takeSpeedCount();
+    DownloadEnd end() const;
+    // Stops the task, as the destructor does.
+    void stop();
+
+private:
+    struct Task;
+    std::unique_ptr<Task> task_;
+};
+
+} // namespace corvella::updater

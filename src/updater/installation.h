@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+namespace corvella::platform {
+class Launcher;
+class ProcessTable;
+} // namespace corvella::platform
+
+namespace corvella::updater {
+
+// The name of the main program as the package carries it.
+inline constexpr const char* packagedProgramName = "Corvella";
+inline constexpr const char* packageFileName = "temp.zip";
+inline constexpr const char* packageFolderName = "temp";
+
+struct InstallRequest {
+    std::string runDirectory;        // without trailing separator
+    std::string updaterFileName;     // the running updater's own file, never replaced
+    std::string recordedProgramName; // from update.ini; bare file name, may be empty
+};
+
+struct InstallOutcome {
+    bool installed = false;
+    std::string message; // for the user when not installed; empty otherwise
+};
+
+// Installs the verified package temp.zip of the run directory wholly or not at all: unpacks it
+// into temp, waits (bounded) until the recorded program no longer runs, copies the tree over the
+// run directory with every replaced file moved aside first (restored if any step fails), removes
+// temp and temp.zip in every case, gives the new main program the recorded name and starts it.
+InstallOutcome installPackage(const InstallRequest& request, platform::ProcessTable& processes,
+                              platform::Launcher& launcher);
+
+} // namespace corvella::updater
