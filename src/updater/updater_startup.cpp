@@ -1,0 +1,65 @@
+#include "updater/updater_startup.h"
+
+#include "common/http_fetch.h"
+#include "common/prompter.h"
+#include "common/run_location.h"
+#include "common/settings.h"
+#include "updatecheck/address_store.h"
+#include "updatecheck/manifest.h"
+#include "updatecheck/updater_command_line.h"
+
+namespace corvella::updater {
+
+namespace {
+std::string addressFailureMessage(updatecheck::AddressFailure failure)
+{
+    switch (failure) {
+    case updatecheck::AddressFailure::CannotOpen:
+        return "无法打开升级地址库 address.dll（文件缺失、已损坏或密码不符），升级已停止。";
+    case updatecheck::AddressFailure::NoSuchField:
+        return "升级地址库 address.dll 中没有“更新地址”字段，升级已停止。";
+    case updatecheck::AddressFailure::NotText:
+        return "升级地址库 address.dll 中的“更新地址”不是文本，升级已停止。";
+    }
+    return {};
+}
+
+std::string trimmedBlanks(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+} // namespace
+
+UpdaterStart prepareUpdater(const common::RunLocation& location, const common::Settings& settings,
+                            common::HttpFetcher& http, common::Prompter& prompter,
+                            const std::vector<std::string>& arguments)
+{
+    const auto manifestUrl =
+        updatecheck::readManifestUrl(location.file("address.dll"), settings.addressPassword);
+    if (const auto* failure = std::get_if<updatecheck::AddressFailure>(&manifestUrl)) {
+        prompter.inform(addressFailureMessage(*failure), common::MessageIcon::Error);
+        return {};
+    }
+
+    const std::string manifest = http.fetch(std::get<std::string>(manifestUrl));
+    const auto value = [&manifest](const char* attribute) {
+        return updatecheck::manifestValue(manifest, updatecheck::versionInfoPath, attribute);
+    };
+    UpdaterStart start;
+    start.packageUrl = trimmedBlanks(value(updatecheck::packageUrlAttribute));
+    start.promise = {value(updatecheck::packageSizeAttribute),
+                     value(updatecheck::packageSha256Attribute),
+                     value(updatecheck::packageSignatureAttribute)};
+
+    if (!updatecheck::acceptsArguments(arguments)) {
+        prompter.inform(refusedCommandLineMessage, common::MessageIcon::Error);
+        return {};
+    }
+    start.proceed = true;
+    return start;
+}
+
+} // namespace corvella::updater

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "updater/package_verification.h"
+
+#include <string>
+#include <vector>
+
+namespace corvella::common {
+class HttpFetcher;
+class Prompter;
+struct RunLocation;
+struct Settings;
+} // namespace corvella::common
+
+namespace corvella::updater {
+
+inline constexpr const char* refusedCommandLineMessage = "程序调用参数错误！";
+
+// What the updater learns before its progress window opens.
+struct UpdaterStart {
+    bool proceed = false;   // false: the updater has said why and ends
+    std::string packageUrl; // blanks removed at both ends; may be empty
+    PackagePromise promise; // what the manifest says the package must be
+};
+
+// Reads the manifest URL from the address store, fetches the manifest, takes the package's
+// address and promise from it, then checks the arguments (program name first). The network
+// is reached only once the address store has been read; the arguments are checked only after
+// the manifest was fetched.
+UpdaterStart prepareUpdater(const common::RunLocation& location, const common::Settings& settings,
+                            common::HttpFetcher& http, common::Prompter& prompter,
+                            const std::vector<std::string>& arguments);
+
+} // namespace corvella::updater
