@@ -1,0 +1,147 @@
+#include "cleaner/cleaner_window.h"
+
+#include "common/prompter.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+
+namespace corvella::cleaner {
+
+namespace {
+constexpr QRgb lightRow = qRgb(216, 241, 254);
+constexpr QRgb skippedMark = qRgb(255, 0, 0);
+constexpr int rowX = 6;
+constexpr int rowWidth = 365;
+constexpr int statusX = 304;
+constexpr int statusWidth = 60;
+constexpr int rowHeight = 24;
+
+template <typename T> T* place(T* widget, const char* name, QRect geometry)
+{
+    widget->setObjectName(QString::fromUtf8(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+// The run blocks the GUI thread as designed, so the pointer at least shows that it works.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+void setRoleColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::All, role, colour);
+    widget->setPalette(palette);
+}
+} // namespace
+
+CleanerWindow::CleanerWindow(std::unique_ptr<CleaningEffects> effects, common::Prompter& prompter,
+                             QWidget* parent)
+    : QWidget(parent, Qt::Window), effects_(std::move(effects)), prompter_(prompter)
+{
+    setObjectName("清理系统垃圾窗口");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("清理系统垃圾");
+    // An outer size of 380 × 395 less the frame and caption, as for the other windows.
+    setFixedSize(374, 367);
+
+    buildBanner();
+    buildRows();
+    buildBottomRow();
+}
+
+void CleanerWindow::buildBanner()
+{
+    图片框1 = place(new QLabel(this), "图片框1", {0, 0, 376, 72});
+    图片框1->setPixmap(QPixmap(":/corvella/cleaner_banner.png"));
+    透明标签1 = place(new QLabel("清理系统垃圾", 图片框1), "透明标签1", {7, 7, 359, 56});
+    透明标签1->setIndent(8);
+    QFont title = 透明标签1->font();
+    title.setPointSize(16);
+    title.setBold(true);
+    透明标签1->setFont(title);
+    setRoleColour(透明标签1, QPalette::WindowText, Qt::white);
+}
+
+void CleanerWindow::buildRows()
+{
+    编辑框1 = place(new QLineEdit(this), "编辑框1", {2, 75, 368, 262});
+    编辑框1->setEnabled(false);
+    setRoleColour(编辑框1, QPalette::Base, Qt::white);
+
+    for (std::size_t i = 0; i < cleaningItems.size(); ++i) {
+        const CleaningItem& item = cleaningItems[i];
+        auto* box = place(new QCheckBox(QString::fromUtf8(item.checkBoxText), this),
+                          item.checkBoxName, {rowX, item.checkBoxY, rowWidth, rowHeight});
+        box->setAutoFillBackground(true);
+        setRoleColour(box, box->backgroundRole(),
+                      i % 2 == 0 ? QColor(Qt::white) : QColor(lightRow));
+        rows_[i] = {&item, box, nullptr};
+    }
+    // The marks lie over the right end of their rows, so they come after all the boxes;
+    // clicks go through them to the box underneath.
+    for (Row& row : rows_) {
+        row.status = place(new QLabel(this), row.item->statusLabelName,
+                           {statusX, row.item->statusLabelY, statusWidth, rowHeight});
+        row.status->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    for (const Row& row : rows_)
+        row.box->setChecked(row.item->tickedAtOpening);
+}
+
+void CleanerWindow::buildBottomRow()
+{
+    单选框_全选 = place(new QRadioButton("全选", this), "单选框_全选", {32, 343, 56, 18});
+    单选框_反选 = place(new QRadioButton("反选", this), "单选框_反选", {108, 343, 56, 18});
+    auto* selection = new QButtonGroup(this);
+    selection->addButton(单选框_全选);
+    selection->addButton(单选框_反选);
+    按钮_清理 = place(new QPushButton("清理", this), "按钮_清理", {216, 344, 48, 20});
+    按钮_取消 = place(new QPushButton("取消", this), "按钮_取消", {296, 344, 48, 20});
+
+    connect(单选框_全选, &QRadioButton::clicked, this, [this] { tickAll(true); });
+    connect(单选框_反选, &QRadioButton::clicked, this, [this] { tickAll(false); });
+    connect(按钮_清理, &QPushButton::clicked, this, &CleanerWindow::clean);
+    connect(按钮_取消, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void CleanerWindow::tickAll(bool ticked)
+{
+    for (const Row& row : rows_)
+        row.box->setChecked(ticked);
+}
+
+void CleanerWindow::clean()
+{
+    auto inProcessingOrder = rows_;
+    std::ranges::sort(inProcessingOrder, {}, [](const Row& row) { return row.item->effect; });
+    {
+        const BusyCursor busy;
+        for (const Row& row : inProcessingOrder) {
+            if (row.box->isChecked()) {
+                effects_->carryOut(row.item->effect);
+                row.status->setText("√");
+            } else {
+                setRoleColour(row.status, QPalette::WindowText, QColor(skippedMark));
+                row.status->setText("×");
+            }
+        }
+    }
+    prompter_.show({"清理垃圾文件完成", "清理信息：", common::MessageIcon::Information,
+                    common::MessageButtons::Ok});
+    close();
+}
+
+} // namespace corvella::cleaner

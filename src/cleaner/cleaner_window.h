@@ -1,0 +1,61 @@
+#pragma once
+
+#include "cleaner/cleaning_effects.h"
+#include "cleaner/cleaning_items.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace corvella::common {
+class Prompter;
+}
+
+namespace corvella::cleaner {
+
+// "清理系统垃圾": the user ticks the kinds of junk, "清理" carries them out, marks every row,
+// reports completion and closes. The window deletes itself when closed. Member names are the
+// controls' names; each is also the widget's object name, and the ten rows take theirs from
+// `cleaningItems`.
+class CleanerWindow final : public QWidget {
+    Q_OBJECT
+public:
+    // The window owns `effects` for as long as it is open; the completion message goes
+    // through `prompter`.
+    CleanerWindow(std::unique_ptr<CleaningEffects> effects, common::Prompter& prompter,
+                  QWidget* parent = nullptr);
+
+private:
+    struct Row {
+        const CleaningItem* item = nullptr;
+        QCheckBox* box = nullptr;
+        QLabel* status = nullptr;
+    };
+
+    void buildBanner();
+    void buildRows();
+    void buildBottomRow();
+    void tickAll(bool ticked);
+    void clean();
+
+    std::unique_ptr<CleaningEffects> effects_;
+    common::Prompter& prompter_;
+    std::array<Row, cleaningItems.size()> rows_{};
+
+    QLabel* 图片框1 = nullptr;
+    QLabel* 透明标签1 = nullptr;
+    QLineEdit* 编辑框1 = nullptr;
+    QRadioButton* 单选框_全选 = nullptr;
+    QRadioButton* 单选框_反选 = nullptr;
+    QPushButton* 按钮_清理 = nullptr;
+    QPushButton* 按钮_取消 = nullptr;
+};
+
+} // namespace corvella::cleaner

@@ -1,0 +1,226 @@
+#include "cleaner/cleaner_window.h"
+#include "platform/testing/fakes.h"
+#include "support/find_widget.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+namespace corvella::cleaner {
+namespace {
+
+using corvella::testing::findNamed;
+using ::testing::Each;
+using ::testing::ElementsAre;
+using ::testing::Field;
+
+const QColor white(255, 255, 255);
+const QColor lightBlue(216, 241, 254);
+const QColor red(255, 0, 0);
+
+struct Call {
+    Effect effect;
+    bool busyCursor;
+};
+
+// Keeps what was carried out in the test's own list, which outlives the window.
+class RecordingEffects final : public CleaningEffects {
+public:
+    explicit RecordingEffects(std::vector<Call>& calls) : calls_(calls) {}
+    void carryOut(Effect effect) override
+    {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        calls_.push_back({effect, cursor && cursor->shape() == Qt::WaitCursor});
+    }
+
+private:
+    std::vector<Call>& calls_;
+};
+
+// The rows top to bottom: the name shared by box, text and mark, their y and the opening tick.
+struct RowLayout {
+    const char* kind;
+    int boxY;
+    int markY;
+    bool ticked;
+};
+constexpr RowLayout rowLayout[] = {
+    {"存根文件", 80, 80, true},
+    {"系统临时文件", 105, 104, true},
+    {"IE临时文件", 130, 128, true},
+    {"浏览器历史地址记录", 155, 160, false},
+    {"浏览网址历史记录", 180, 184, false},
+    {"网络连接历史记录", 205, 208, false},
+    {"表单自动完成历史记录", 230, 232, false},
+    {"自动密码历史记录", 255, 256, false},
+    {"运行中的自动匹配历史记录", 280, 280, false},
+    {"远程登录历史记录", 305, 304, true},
+};
+
+class CleanerWindowTest : public ::testing::Test {
+protected:
+    CleanerWindowTest()
+    {
+        window = new CleanerWindow(std::make_unique<RecordingEffects>(calls), prompter);
+        window->show();
+    }
+    ~CleanerWindowTest() override { delete window.data(); }
+
+    template <typename T = QWidget> T* named(const std::string& name) const
+    {
+        return findNamed<T>(*window, name.c_str());
+    }
+    QCheckBox* box(const RowLayout& row) const
+    {
+        return named<QCheckBox>(std::string("选择框_") + row.kind);
+    }
+    QLabel* mark(const RowLayout& row) const
+    {
+        return named<QLabel>(std::string("透明标签_") + row.kind);
+    }
+    void click(const char* name)
+    {
+        QTest::mouseClick(named<QAbstractButton>(name), Qt::LeftButton);
+    }
+    bool closed()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    }
+    std::vector<Effect> effects() const
+    {
+        std::vector<Effect> result;
+        for (const Call& call : calls)
+            result.push_back(call.effect);
+        return result;
+    }
+
+    std::vector<Call> calls;
+    platform::testing::ScriptedPrompter prompter;
+    QPointer<CleanerWindow> window;
+};
+
+TEST_F(CleanerWindowTest, OpensWithEveryControlInPlaceAndFourBoxesTicked)
+{
+    EXPECT_EQ(window->windowTitle(), "清理系统垃圾");
+    EXPECT_EQ(window->minimumSize(), QSize(374, 367));
+    EXPECT_EQ(window->maximumSize(), QSize(374, 367));
+
+    const struct {
+        const char* name;
+        QRect geometry;
+        const char* text;
+    } controls[] = {
+        {"图片框1", {0, 0, 376, 72}, ""},
+        {"透明标签1", {7, 7, 359, 56}, "清理系统垃圾"},
+        {"编辑框1", {2, 75, 368, 262}, ""},
+        {"单选框_全选", {32, 343, 56, 18}, "全选"},
+        {"单选框_反选", {108, 343, 56, 18}, "反选"},
+        {"按钮_清理", {216, 344, 48, 20}, "清理"},
+        {"按钮_取消", {296, 344, 48, 20}, "取消"},
+    };
+    for (const auto& control : controls) {
+        QWidget* widget = named(control.name);
+        EXPECT_EQ(widget->geometry(), control.geometry) << control.name;
+        EXPECT_EQ(widget->property("text").toString(), control.text) << control.name;
+    }
+    EXPECT_FALSE(named<QLabel>("图片框1")->pixmap().isNull());
+    EXPECT_EQ(named("透明标签1")->parentWidget(), named("图片框1"));
+    EXPECT_FALSE(named("编辑框1")->isEnabled());
+    EXPECT_EQ(named("编辑框1")->palette().color(QPalette::Disabled, QPalette::Base), white);
+    EXPECT_FALSE(named<QAbstractButton>("单选框_全选")->isChecked());
+    EXPECT_FALSE(named<QAbstractButton>("单选框_反选")->isChecked());
+
+    const QObjectList stacking = window->children();
+    for (std::size_t i = 0; i < std::size(rowLayout); ++i) {
+        const RowLayout& row = rowLayout[i];
+        SCOPED_TRACE(row.kind);
+        EXPECT_EQ(box(row)->geometry(), QRect(6, row.boxY, 365, 24));
+        EXPECT_EQ(box(row)->text(), QString("清除") + row.kind);
+        EXPECT_EQ(box(row)->isChecked(), row.ticked);
+        const QImage shown = box(row)->grab().toImage();
+        EXPECT_EQ(shown.pixelColor(shown.width() - 4, shown.height() / 2),
+                  i % 2 == 0 ? white : lightBlue);
+        EXPECT_EQ(mark(row)->geometry(), QRect(304, row.markY, 60, 24));
+        EXPECT_TRUE(mark(row)->text().isEmpty());
+        // A mark under its box would be painted over by the row's background.
+        EXPECT_FALSE(mark(row)->autoFillBackground());
+        EXPECT_GT(stacking.indexOf(mark(row)), stacking.indexOf(box(row)));
+    }
+}
+
+TEST_F(CleanerWindowTest, CleaningRightAfterOpeningCarriesOutTheFourTickedKindsInOrder)
+{
+    click("按钮_清理");
+
+    EXPECT_THAT(effects(), ElementsAre(Effect::Cookies, Effect::BrowserCache,
+                                       Effect::TemporaryFolder, Effect::TelnetHistory));
+    EXPECT_THAT(calls, Each(Field(&Call::busyCursor, true)));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    const common::Message& message = prompter.shown()[0];
+    EXPECT_EQ(message.text, "清理垃圾文件完成");
+    EXPECT_EQ(message.title, "清理信息：");
+    EXPECT_EQ(message.icon, common::MessageIcon::Information);
+    EXPECT_EQ(message.buttons, common::MessageButtons::Ok);
+    ASSERT_FALSE(window.isNull());
+    for (const RowLayout& row : rowLayout) {
+        SCOPED_TRACE(row.kind);
+        EXPECT_EQ(mark(row)->text(), row.ticked ? "√" : "×");
+        EXPECT_EQ(mark(row)->palette().color(QPalette::WindowText) == red, !row.ticked);
+    }
+    EXPECT_TRUE(closed());
+}
+
+TEST_F(CleanerWindowTest, SelectAllTicksEveryBoxAndTheRunFollowsTheProcessingOrder)
+{
+    box(rowLayout[4])->setChecked(false);
+    click("单选框_全选");
+    EXPECT_TRUE(named<QAbstractButton>("单选框_全选")->isChecked());
+    for (const RowLayout& row : rowLayout)
+        EXPECT_TRUE(box(row)->isChecked()) << row.kind;
+
+    click("按钮_清理");
+    EXPECT_THAT(effects(),
+                ElementsAre(Effect::Cookies, Effect::BrowserCache, Effect::TemporaryFolder,
+                            Effect::TelnetHistory, Effect::FormPasswordKey,
+                            Effect::NetworkNeighbourhood, Effect::BrowsingHistory,
+                            Effect::TypedAddresses, Effect::ProtectedFormData, Effect::RunHistory));
+}
+
+TEST_F(CleanerWindowTest, ClearAllEmptiesEveryBoxRatherThanInverting)
+{
+    click("单选框_全选");
+    box(rowLayout[0])->setChecked(false);
+    click("单选框_反选");
+    EXPECT_TRUE(named<QAbstractButton>("单选框_反选")->isChecked());
+    EXPECT_FALSE(named<QAbstractButton>("单选框_全选")->isChecked());
+    for (const RowLayout& row : rowLayout)
+        EXPECT_FALSE(box(row)->isChecked()) << row.kind;
+
+    click("按钮_清理");
+    EXPECT_TRUE(calls.empty());
+    EXPECT_THAT(prompter.texts(), ElementsAre("清理垃圾文件完成"));
+    for (const RowLayout& row : rowLayout) {
+        EXPECT_EQ(mark(row)->text(), "×") << row.kind;
+        EXPECT_EQ(mark(row)->palette().color(QPalette::WindowText), red) << row.kind;
+    }
+}
+
+TEST_F(CleanerWindowTest, CancelClosesWithoutCleaning)
+{
+    click("单选框_全选");
+    click("按钮_取消");
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(prompter.shown().empty());
+    EXPECT_TRUE(closed());
+}
+
+} // namespace
+} // namespace corvella::cleaner
