@@ -1,10 +1,14 @@
 #include "release_tool.h"
 
+#include "package_archive.h"
+#include "release_keys.h"
+#include "release_manifest.h"
+#include "tool_failure.h"
 #include "updatecheck/address_store.h"
 
 #include <array>
 #include <filesystem>
-#include <optional>
+#include <map>
 #include <string_view>
 
 namespace corvella::tools {
@@ -16,12 +20,8 @@ struct Context {
     std::ostream& output;
 };
 
-// Why a command failed, as one line; nothing when it succeeded.
-using Failure = std::optional<std::string>;
-
 struct Command {
-    std::string_view group;
-    std::string_view name;
+    std::string_view name;     // one or two words
     std::string_view operands; // as the usage shows them
     std::size_t operandCount;
     Failure (*run)(const Context& context, const std::vector<std::string>& operands);
@@ -65,21 +65,83 @@ Failure getAddress(const Context& context, const std::vector<std::string>& opera
     return std::nullopt;
 }
 
+Failure generateKey(const Context& context, const std::vector<std::string>& operands)
+{
+    std::string publicKey;
+    if (Failure failure = createSecretKey(operands[0], publicKey))
+        return failure;
+    context.output << publicKey << '\n';
+    context.output.flush();
+    return std::nullopt;
+}
+
+Failure packageFolder(const Context&, const std::vector<std::string>& operands)
+{
+    return archiveFolder(operands[0], operands[1]);
+}
+
+// The operands come as option-value pairs, in any order, each option once.
+Failure writeReleaseManifest(const Context& context, const std::vector<std::string>& operands)
+{
+    std::map<std::string_view, std::optional<std::string>> values = {
+        {"--version", {}}, {"--notes", {}}, {"--url", {}}, {"--package", {}}, {"--key", {}}};
+    for (std::size_t i = 0; i + 1 < operands.size(); i += 2) {
+        const auto value = values.find(operands[i]);
+        if (value == values.end())
+            return "unknown option " + operands[i];
+        if (value->second)
+            return operands[i] + " is given twice";
+        value->second = operands[i + 1];
+    }
+    // Five distinct options in ten operands: every one is there.
+    Release release{*values["--version"], *values["--notes"], *values["--url"], {}};
+    if (Failure failure = sealPackage(*values["--package"], *values["--key"], release.seal))
+        return failure;
+    std::string document;
+    if (Failure failure = writeManifest(release, document))
+        return failure;
+    context.output << document;
+    context.output.flush();
+    return std::nullopt;
+}
+
 constexpr std::array commands = {
-    Command{"address", "create", "FILE URL", 2, createAddress},
-    Command{"address", "get", "FILE", 1, getAddress},
+    Command{"address create", "FILE URL", 2, createAddress},
+    Command{"address get", "FILE", 1, getAddress},
+    Command{"keygen", "SECRET_FILE", 1, generateKey},
+    Command{"package", "DIR OUT.zip", 2, packageFolder},
+    Command{"manifest", "--version V --notes TEXT --url URL --package FILE --key SECRET_FILE", 10,
+            writeReleaseManifest},
 };
+
+std::string usage(const Command& command)
+{
+    std::string text = "corvella-release ";
+    text.append(command.name).append(" ").append(command.operands);
+    return text;
+}
 
 std::string usage()
 {
     std::string text = "usage:";
-    for (const Command& command : commands) {
-        text += text.size() > 6 ? " |" : "";
-        text += " corvella-release ";
-        text.append(command.group).append(" ").append(command.name).append(" ");
-        text.append(command.operands);
-    }
+    for (const Command& command : commands)
+        text.append(text.size() > 6 ? " | " : " ").append(usage(command));
     return text;
+}
+
+// How many leading arguments name the command; 0 when they name another one.
+std::size_t nameLength(const Command& command, const std::vector<std::string>& arguments)
+{
+    std::size_t count = 0;
+    std::string_view rest = command.name;
+    while (!rest.empty()) {
+        const std::size_t blank = rest.find(' ');
+        if (count >= arguments.size() || arguments[count] != rest.substr(0, blank))
+            return 0;
+        ++count;
+        rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+    }
+    return count;
 }
 
 } // namespace
@@ -92,11 +154,12 @@ int runReleaseTool(const std::vector<std::string>& arguments, const std::string&
         return releaseExitFailed;
     };
     for (const Command& command : commands) {
-        if (arguments.size() < 2 || arguments[0] != command.group || arguments[1] != command.name)
+        const std::size_t words = nameLength(command, arguments);
+        if (words == 0)
             continue;
-        const std::vector<std::string> operands(arguments.begin() + 2, arguments.end());
+        const std::vector<std::string> operands(arguments.begin() + words, arguments.end());
         if (operands.size() != command.operandCount)
-            return fail(usage());
+            return fail("usage: " + usage(command));
         const Failure failure = command.run(Context{addressPassword, output}, operands);
         return failure ? fail(*failure) : releaseExitOk;
     }
