@@ -48,6 +48,10 @@ public:
     // Bytes received since the previous call; the count starts again at 0.
     std::int64_t takeSpeedCount();
     DownloadEnd end() const;
+    // The file the bytes go to: the target, or when its name was taken and the answer to
+    // TargetExists was 0, the first free "name(N).ext" beside it (N up to 99). Any other
+    // answer, or no free name, fails the task without touching what is there.
+    std::string savedFile() const;
     // Stops the task, as the destructor does.
     void stop();
 
