@@ -31,6 +31,9 @@ class StartupCheck;
 namespace corvella::tasks {
 class TaskWindow;
 }
+namespace corvella::cleaner {
+class CleanerWindow;
+}
 namespace corvella::intake {
 class IconCache;
 class ProgramEditor;
@@ -87,6 +90,7 @@ private:
     void bannerStep();
     void synchroniseTime();
     void openAbout();
+    void openCleaner();
     bool isOnlyInstance() const;
     bool connectCatalogue();
     void showContextMenu(const QPoint& globalPosition);
@@ -133,6 +137,7 @@ private:
     QPointer<intake::WebsiteEditor> websiteEditor_;
     QPointer<AboutWindow> aboutWindow_;
     QPointer<tasks::TaskWindow> taskWindow_;
+    QPointer<cleaner::CleanerWindow> cleanerWindow_;
 };
 
 } // namespace corvella::mainwindow

@@ -1,5 +1,6 @@
 // The main window's chores beside the launcher: the toolbar, the status clock, the memory
 // trimmer and the banner.
+#include "cleaner/cleaner_window.h"
 #include "common/period_timer.h"
 #include "common/prompter.h"
 #include "common/settings.h"
@@ -54,8 +55,8 @@ void MainWindow::buildToolbar()
     actions.openTaskWindow = [this] { openTaskWindow(); };
     actions.synchroniseTime = [this] { synchroniseTime(); };
     actions.openAbout = [this] { openAbout(); };
+    actions.openCleaner = [this] { openCleaner(); };
     actions.exitProgram = [] { QCoreApplication::exit(0); };
-    // The cleaner window arrives with its feature; until then it opens nothing.
     toolbar_ = std::make_unique<ToolbarCommands>(*services_.launcher, *services_.prompter,
                                                  *services_.power, std::move(actions));
     for (int index = 0; index < static_cast<int>(toolbarHints.size()); ++index) {
@@ -124,6 +125,20 @@ void MainWindow::openAbout()
     aboutWindow_ = new AboutWindow(*services_.launcher, this);
     aboutWindow_->move(geometry().center() - aboutWindow_->rect().center());
     aboutWindow_->show();
+}
+
+void MainWindow::openCleaner()
+{
+    if (cleanerWindow_) {
+        cleanerWindow_->setWindowState(cleanerWindow_->windowState() & ~Qt::WindowMinimized);
+        cleanerWindow_->raise();
+        cleanerWindow_->activateWindow();
+        return;
+    }
+    cleanerWindow_ = new cleaner::CleanerWindow(cleaner::makeProfileEffects(services_),
+                                                *services_.prompter, this);
+    cleanerWindow_->move(geometry().center() - cleanerWindow_->rect().center());
+    cleanerWindow_->show();
 }
 
 } // namespace corvella::mainwindow

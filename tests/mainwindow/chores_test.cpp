@@ -90,6 +90,20 @@ TEST_F(ChoresTest, TheAboutWindowOpensOnce)
     EXPECT_EQ(window->findChild<QWidget*>("关于窗口")->windowTitle(), "关于我们：");
 }
 
+TEST_F(ChoresTest, TheCleanerOpensOnceWithoutCleaning)
+{
+    press("垃圾清理");
+    QWidget* cleaner = window->findChild<QWidget*>("清理系统垃圾窗口");
+    ASSERT_NE(cleaner, nullptr);
+    EXPECT_TRUE(cleaner->isVisible());
+    EXPECT_EQ(cleaner->windowTitle(), "清理系统垃圾");
+    cleaner->showMinimized();
+    press("垃圾清理");
+    EXPECT_EQ(window->findChildren<QWidget*>("清理系统垃圾窗口").size(), 1);
+    EXPECT_FALSE(cleaner->isMinimized());
+    EXPECT_TRUE(prompter.shown().empty());
+}
+
 TEST_F(ChoresTest, TheStatusClockShowsTheTimeEverySecond)
 {
     window->setTimeSource([] { return common::LocalDateTime{2010, 4, 15, 13, 5, 9}; });
