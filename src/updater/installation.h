@@ -1,6 +1,10 @@
 #pragma once
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <system_error>
 
 namespace corvella::platform {
 class Launcher;
@@ -25,11 +29,21 @@ struct InstallOutcome {
     std::string message; // for the user when not installed; empty otherwise
 };
 
+// How long to wait for the recorded program to end, and what tests replace: the pause between
+// looks at the process table and a fault on putting a file into the run directory.
+struct InstallHooks {
+    std::chrono::milliseconds programExitWait{5000};
+    std::chrono::milliseconds lookInterval{100};
+    std::function<void(std::chrono::milliseconds)> pause; // sleeps when empty
+    // An error stands for a failed write (a full disk, say); nothing fails when empty.
+    std::function<std::error_code(const std::filesystem::path& target)> beforePlacing;
+};
+
 // Installs the verified package temp.zip of the run directory wholly or not at all: unpacks it
 // into temp, waits (bounded) until the recorded program no longer runs, copies the tree over the
 // run directory with every replaced file moved aside first (restored if any step fails), removes
 // temp and temp.zip in every case, gives the new main program the recorded name and starts it.
 InstallOutcome installPackage(const InstallRequest& request, platform::ProcessTable& processes,
-                              platform::Launcher& launcher);
+                              platform::Launcher& launcher, const InstallHooks& hooks = {});
 
 } // namespace corvella::updater

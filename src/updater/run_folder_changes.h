@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <system_error>
+#include <vector>
+
+namespace corvella::updater {
+
+// Puts files into a folder so that every change can be taken back. A file about to be replaced
+// is first moved aside into a backup folder inside the root (its name begins with ".", so tree
+// copies and folder deletions pass it by); every file and folder put in is recorded. Unless the
+// changes are kept, they are all taken back when this object goes.
+class RunFolderChanges {
+public:
+    // Asked before each file is put in; an error stands for a failed write (a full disk, say).
+    using FaultCheck = std::function<std::error_code(const std::filesystem::path& target)>;
+
+    explicit RunFolderChanges(std::filesystem::path root, FaultCheck beforePlacing = {});
+    ~RunFolderChanges();
+    RunFolderChanges(const RunFolderChanges&) = delete;
+    RunFolderChanges& operator=(const RunFolderChanges&) = delete;
+
+    // Creates the folder when it is missing; an existing folder (or link to one) is fine, a file
+    // of that name is not.
+    std::error_code makeFolder(const std::filesystem::path& folder);
+    // Moves the source file to the target, replacing a file there; a folder there is not
+    // replaced. When the source cannot be moved (another file system), it is copied.
+    std::error_code placeFile(const std::filesystem::path& source,
+                              const std::filesystem::path& target);
+
+    // The changes stay; the moved-aside files go.
+    void keep();
+    // Puts back every moved-aside file and removes every file and folder put in, newest first.
+    // A file that cannot be put back stays in the backup folder rather than being lost.
+    void takeBack();
+
+private:
+    struct Change {
+        enum class Kind { AddedFolder, AddedFile, MovedAside } kind;
+        std::filesystem::path path;
+        std::filesystem::path backup; // for MovedAside
+    };
+
+    std::error_code moveAside(const std::filesystem::path& target);
+
+    std::filesystem::path root_;
+    FaultCheck beforePlacing_;
+    std::filesystem::path backupFolder_; // chosen on the first move aside
+    std::vector<Change> changes_;
+    bool settled_ = false;
+};
+
+} // namespace corvella::updater

@@ -1,0 +1,142 @@
+#include "support/temp_folder.h"
+#include "support/zip_fixture.h"
+#include "updater/package_unpack.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace corvella::updater {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::TempFolder;
+using testing::zipArchive;
+using testing::ZipEntry;
+using testing::zipFile;
+using testing::zipFolder;
+using testing::zipSymlink;
+
+fs::perms permissionsOf(const fs::path& file)
+{
+    return fs::status(file).permissions() & fs::perms::mask;
+}
+
+std::time_t modifiedAt(const fs::path& file)
+{
+    return std::chrono::system_clock::to_time_t(
+        std::chrono::file_clock::to_sys(fs::last_write_time(file)));
+}
+
+std::time_t localTime(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+bool isEmptyOrMissing(const fs::path& folder)
+{
+    return !fs::exists(folder) || fs::is_empty(folder);
+}
+
+TEST(PackageUnpack, WritesFoldersFilesTimesAndModesInArchiveOrder)
+{
+    TempFolder temp;
+    const fs::path out = temp.path() / "out";
+    const std::string big(100000, 'b');
+    temp.write("package.zip", zipArchive({
+                                  zipFolder("docs"),
+                                  zipFile("docs/a.txt", "alpha").modifiedAt({2021, 3, 4, 5, 6, 8}),
+                                  zipFile("docs/b.txt", big).withMethod(testing::zipStored),
+                                  zipFile("deep\\er/c.txt", "no folder entry before me"),
+                                  zipFile("bin/run", "#!/bin/sh\n").withUnixMode(0104751),
+                                  zipFile("stamped", "x").stampedAt(1600000000),
+                              }));
+    // An earlier file of the same name that nobody may write to is replaced all the same.
+    temp.write("out/docs/a.txt", "old");
+    fs::permissions(out / "docs/a.txt", fs::perms::owner_read);
+    // A link in its place is replaced, never written through.
+    temp.write("elsewhere", "untouched");
+    fs::create_symlink(temp.path() / "elsewhere", out / "docs/b.txt");
+
+    const auto result = unpackPackage(temp.file("package.zip"), out);
+
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(readFile(out / "docs/a.txt"), "alpha");
+    EXPECT_EQ(readFile(out / "docs/b.txt"), big);
+    EXPECT_EQ(readFile(temp.file("elsewhere")), "untouched");
+    EXPECT_EQ(readFile(out / "deep/er/c.txt"), "no folder entry before me");
+    EXPECT_EQ(modifiedAt(out / "docs/a.txt"), localTime(2021, 3, 4, 5, 6, 8));
+    EXPECT_EQ(modifiedAt(out / "stamped"), 1600000000);
+    EXPECT_EQ(permissionsOf(out / "bin/run"), static_cast<fs::perms>(0751)) << "no setuid bit";
+}
+
+TEST(PackageUnpack, RefusesWholePackageOrStopsOnBadData)
+{
+    TempFolder temp;
+    // An absolute name that would land in our own folder rather than in the real system.
+    const std::string absolute = (temp.path() / "escaped").string();
+    const ZipEntry good = zipFile("good.txt", "fine");
+    struct Case {
+        const char* what;
+        std::string archive;
+        bool nothingWritten; // refused before the first byte is written
+    };
+    const Case cases[] = {
+        {"parent", zipArchive({good, zipFile("../escaped", "x")}), true},
+        {"parent inside", zipArchive({good, zipFile("a/../../escaped", "x")}), true},
+        {"backslash parent", zipArchive({good, zipFile("a\\..\\..\\escaped", "x")}), true},
+        {"absolute", zipArchive({good, zipFile(absolute, "x")}), true},
+        {"drive letter", zipArchive({good, zipFile("C:\\x", "x")}), true},
+        {"empty name", zipArchive({good, zipFile("", "x")}), true},
+        {"symlink", zipArchive({good, zipSymlink("link", "/etc/passwd")}), true},
+        {"unknown method", zipArchive({good, zipFile("b", "x").withMethod(12)}), true},
+        {"wrong crc", zipArchive({good, zipFile("b", "data").claimingCrc(1)}), false},
+        {"size too big", zipArchive({good, zipFile("b", "data").claimingSize(9)}), false},
+        {"size too small", zipArchive({good, zipFile("b", "data").claimingSize(2)}), false},
+        {"stored size too big",
+         zipArchive({good, zipFile("b", "data").withMethod(testing::zipStored).claimingSize(9)}),
+         false},
+        {"not a zip", "this is no archive", true},
+        {"missing", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path out = temp.path() / "out";
+        fs::remove_all(out);
+        fs::remove(temp.path() / "package.zip");
+        if (!c.archive.empty())
+            temp.write("package.zip", c.archive);
+
+        const auto result = unpackPackage(temp.path() / "package.zip", out);
+
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.reason.empty());
+        EXPECT_FALSE(fs::exists(temp.path() / "escaped"));
+        if (c.nothingWritten) {
+            EXPECT_TRUE(isEmptyOrMissing(out));
+        }
+    }
+}
+
+TEST(PackageUnpack, NamesTheEntryThatIsRefused)
+{
+    TempFolder temp;
+    temp.write("package.zip", zipArchive({zipFile("lib/../../x", "x")}));
+
+    const auto result = unpackPackage(temp.path() / "package.zip", temp.path() / "out");
+
+    EXPECT_NE(result.reason.find("lib/../../x"), std::string::npos) << result.reason;
+}
+
+} // namespace
+} // namespace corvella::updater
