@@ -23,6 +23,11 @@ HeaderList fixedHeaders()
     return HeaderList(list);
 }
 
+// Every block received costs a system call on the socket and one on the file. With 10 KiB
+// blocks a download took about 40% more processor time than curl's own tool, which reads
+// 100 KiB at a time (bench/download_bench.sh), so no block is smaller than that.
+constexpr std::size_t smallestReadBlock = 100 * 1024;
+
 } // namespace
 
 RequestForm::RequestForm(const DownloadParameters& parameters)
@@ -31,7 +36,7 @@ RequestForm::RequestForm(const DownloadParameters& parameters)
       // curl measures a stall in whole seconds.
       stallSeconds_(std::max((parameters.receiveTimeoutMs + 999) / 1000, 1L)),
       readBlock_(static_cast<long>(
-          std::clamp<std::size_t>(parameters.readBlock, 1024, CURL_MAX_READ_SIZE)))
+          std::clamp<std::size_t>(parameters.readBlock, smallestReadBlock, CURL_MAX_READ_SIZE)))
 {
 }
 
