@@ -69,7 +69,7 @@ DownloadSession::~DownloadSession() = default;
 
 DownloadEnd DownloadSession::run()
 {
-    start(Role::Probe, ByteRange{0, 0});
+    start(Role::Probe);
     while (!outcome_) {
         if (stopRequested_)
             return DownloadEnd::Stopped;
@@ -88,7 +88,7 @@ DownloadEnd DownloadSession::run()
     return *outcome_;
 }
 
-void DownloadSession::start(Role role, std::optional<ByteRange> range)
+void DownloadSession::start(Role role, ByteRange part)
 {
     EasyHandle easy = form_.makeHandle();
     if (!easy) {
@@ -102,9 +102,9 @@ void DownloadSession::start(Role role, std::optional<ByteRange> range)
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, transfer.get());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, transfer.get());
-    if (range && role == Role::Part) {
-        transfer->next = range->first;
-        transfer->limit = range->last + 1;
+    if (role == Role::Part) {
+        transfer->next = part.first;
+        transfer->limit = part.last + 1;
     }
     RequestForm::setRange(handle, transfer->range());
     transfer->attach();
@@ -272,7 +272,7 @@ void DownloadSession::fallBackToWhole()
         return;
     }
     counters_.received = 0;
-    start(Role::Whole, std::nullopt);
+    start(Role::Whole);
 }
 
 void DownloadSession::retryOrFail(Transfer& transfer)

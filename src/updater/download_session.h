@@ -53,7 +53,8 @@ private:
     static std::size_t onHeader(char* line, std::size_t size, std::size_t count, void* transfer);
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* transfer);
 
-    void start(Role role, std::optional<ByteRange> range);
+    // The part matters only to a transfer in the part role.
+    void start(Role role, ByteRange part = {});
     std::size_t receive(Transfer& transfer, const char* data, std::size_t size);
     Answer classify(Transfer& transfer);
     Answer acceptWhole(Transfer& transfer);
