@@ -14,6 +14,7 @@ packages=(
   libxcb1-dev libxcb-ewmh-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev nginx-light unzip
   ccache
+  clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils x11-apps xterm imagemagick
   fonts-wqy-microhei
 )

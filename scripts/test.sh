@@ -8,3 +8,5 @@ build=${CORVELLA_BUILD_DIR:-$top/build}
 "$top/scripts/build.sh"
 cd "$build"
 ctest --output-on-failure -j "${CORVELLA_JOBS:-2}" "$@"
+# Then every fuzz target for 30 s (skipped, saying so, where clang cannot build them).
+"$top/scripts/fuzz.sh" 30

@@ -1,3 +1,4 @@
+#include "intake/byte_view.h"
 #include "intake/file_bytes.h"
 #include "intake/shortcut_readers.h"
 
@@ -9,13 +10,57 @@
 
 // Reading a Windows shell shortcut (.lnk) through liblnk. The library opens the file itself
 // (the memory-range reader of libbfio 20170123 reads past the end of a cut-short link), so the
-// file is looked at first: only a regular file of sensible size is handed over.
+// file is looked at first: only a regular file of sensible size whose parts fit in it is handed
+// over.
 
 namespace corvella::intake {
 
 namespace {
 
 constexpr std::size_t maxShortcutBytes = 1024 * 1024;
+
+enum LinkFlag : std::uint32_t {
+    hasTargetIdList = 0x01,
+    hasLinkInfo = 0x02,
+    hasName = 0x04,
+    hasRelativePath = 0x08,
+    hasWorkingDirectory = 0x10,
+    hasArguments = 0x20,
+    hasIconLocation = 0x40,
+    isUnicode = 0x80,
+};
+
+// liblnk sets memory aside for a part of the link as large as the link declares it, before it
+// reads it: a lying size costs up to 4 GiB. A link whose parts claim more bytes than the file
+// holds is damaged anyway, so it never reaches the library.
+bool declaredPartsFit(std::string_view bytes)
+{
+    constexpr std::uint32_t headerSize = 0x4C;
+    const ByteView link(bytes);
+    if (!link.has(0, headerSize) || link.u32(0) != headerSize)
+        return false;
+    const std::uint32_t flags = link.u32(20);
+    std::uint64_t at = headerSize;
+    if (flags & hasTargetIdList)
+        at += 2 + std::uint64_t{link.u16(at)};
+    if (flags & hasLinkInfo)
+        at += link.has(at, 4) ? link.u32(at) : 4;
+    const std::uint64_t characterSize = flags & isUnicode ? 2 : 1;
+    for (const LinkFlag text :
+         {hasName, hasRelativePath, hasWorkingDirectory, hasArguments, hasIconLocation}) {
+        if (flags & text)
+            at += 2 + characterSize * link.u16(at);
+    }
+    if (at > link.size())
+        return false;
+    // Extra data blocks follow up to one with a size below 4, the terminal block.
+    for (std::uint32_t size = link.u32(at); link.has(at, 4) && size >= 4; size = link.u32(at)) {
+        if (!link.has(at, size))
+            return false;
+        at += size;
+    }
+    return true;
+}
 
 // Every liblnk call may leave an error behind, which the caller owns.
 class LnkError {
@@ -139,8 +184,8 @@ ShortcutInfo readShellShortcut(const std::string& path)
 {
     const std::string linkPath =
         lowered(path).find(".lnk") == std::string::npos ? path + ".lnk" : path;
-    const auto size = regularFileSize(linkPath);
-    if (!size || *size > maxShortcutBytes)
+    const auto bytes = readWholeFile(linkPath, maxShortcutBytes);
+    if (!bytes || !declaredPartsFit(*bytes))
         return {};
     const LinkFile link(linkPath);
     if (!link.isOpen())

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -14,6 +15,7 @@ namespace {
 
 // Larger files are not ours: a read looks at this much, a write refuses to touch them.
 constexpr qint64 largestFile = 4 * 1024 * 1024;
+constexpr qint64 readPiece = 64 * 1024;
 // The 10240-byte buffer of the readers this format comes from, less its terminating zero.
 constexpr std::size_t longestValue = 10239;
 constexpr std::string_view blanks = " \t\r\f\v";
@@ -36,7 +38,16 @@ std::optional<FileBytes> load(const std::string& path)
         return FileBytes{};
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.read(largestFile + 1);
+    // Read in pieces: asking for the whole limit at once would set aside 4 MiB for a file of a
+    // few hundred bytes. One byte past the limit tells a file that is too large.
+    QByteArray bytes;
+    while (bytes.size() <= largestFile) {
+        const QByteArray piece =
+            file.read(std::min<qint64>(readPiece, largestFile + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     FileBytes loaded{bytes.left(largestFile).toStdString(), bytes.size() <= largestFile};
     return loaded;
 }

@@ -186,6 +186,11 @@ TEST(ShellLinkTest, UnreadableLinkGivesAnEmptyCommand)
     oversized.resize(1024 * 1024 + 1, '\0');
     std::string otherClass = link;
     otherClass[4] = '\x02';
+    // Sizes far beyond the file, which the library would set memory aside for before reading.
+    std::string lyingInfo = link;
+    lyingInfo.replace(76, 4, u32(0xF7C6A4B8));
+    std::string lyingBlock = makeLink({.localBasePath = "C:\\a.exe", .environmentTarget = u"x"});
+    lyingBlock.replace(lyingBlock.find(u32(0xA0000001)) - 4, 4, u32(0xFFFFFFF0));
 
     const TempFolder folder;
     std::filesystem::create_directory(folder.path() / "folder.lnk");
@@ -201,6 +206,8 @@ TEST(ShellLinkTest, UnreadableLinkGivesAnEmptyCommand)
         {"another class", folder.write("class.lnk", otherClass)},
         {"text", folder.write("text.lnk", "[InternetShortcut]\r\nURL=http://a.example/\r\n")},
         {"over a mebibyte", folder.write("huge.lnk", oversized)},
+        {"link info larger than the file", folder.write("info.lnk", lyingInfo)},
+        {"extra data larger than the file", folder.write("block.lnk", lyingBlock)},
     };
     for (const auto& c : cases) {
         const ShortcutInfo info = readShellShortcut(c.path);

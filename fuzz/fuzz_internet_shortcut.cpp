@@ -1,0 +1,11 @@
+// An Internet shortcut (.url) from anywhere.
+#include "fuzz_support.h"
+#include "intake/shortcut_readers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace corvella;
+    const auto address = intake::internetShortcutAddress(fuzz::bytesOf(data, size));
+    fuzz::require(!address || address->find("\r\n") == std::string::npos, "an address is one line");
+    return 0;
+}

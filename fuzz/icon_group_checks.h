@@ -1,0 +1,32 @@
+#pragma once
+
+#include "fuzz_support.h"
+#include "intake/icon_group.h"
+#include "intake/icon_loader.h"
+
+#include <tuple>
+
+namespace corvella::fuzz {
+
+// What the launcher does with any icon group it reads: picks the image for a large icon and
+// decodes it, and may store the group as an .ico file, which must read back as the same group.
+inline void useAsTheLauncherDoes(const intake::IconGroup& group)
+{
+    const intake::IconImage* best = intake::bestImageFor(group);
+    require(best != nullptr, "a group that was read has a best image");
+    const QImage image = intake::decodeIconImage(best->data);
+    require(image.isNull() || image.format() == QImage::Format_ARGB32, "decoded icons are ARGB32");
+
+    const auto stored = intake::readIcoFile(intake::writeIcoFile(group));
+    require(stored && stored->images.size() == group.images.size(),
+            "a written .ico holds every image");
+    for (std::size_t i = 0; i < group.images.size(); ++i) {
+        const intake::IconImage& a = group.images[i];
+        const intake::IconImage& b = stored->images[i];
+        require(std::tie(a.width, a.height, a.colorCount, a.planes, a.bitCount, a.data) ==
+                    std::tie(b.width, b.height, b.colorCount, b.planes, b.bitCount, b.data),
+                "a written .ico reads back image by image");
+    }
+}
+
+} // namespace corvella::fuzz

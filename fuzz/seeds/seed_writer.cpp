@@ -1,0 +1,233 @@
+// Writes the starting corpus of every fuzz target: each a few well-formed inputs built by the
+// same fixture builders the tests use, so the fuzzer starts from real structure and mutates
+// outwards. Usage: write_fuzz_seeds <folder>; one subfolder per target.
+#include "common/gbk.h"
+#include "intake/icon_fixtures.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace corvella;
+using Seeds = std::vector<std::string>;
+using common::utf8ToGbk;
+
+// A string as FuzzedDataProvider::ConsumeRandomLengthString reads it back: backslashes
+// doubled, ended by a backslash and one other byte.
+std::string field(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        out += c;
+        if (c == '\\')
+            out += '\\';
+    }
+    return out + "\\;";
+}
+
+std::string le(std::uint32_t value, int bytes)
+{
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+std::string dib(int size, int bitCount)
+{
+    const std::vector<QRgb> palette = {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0)};
+    const bool indexed = bitCount <= 8;
+    // Palette indices for the indexed depths, colours (with alpha at 32 bits) for the others.
+    const std::uint32_t step = indexed ? 1u : 0x807F3F1Fu;
+    return testing::makeDib(
+        size, bitCount, [step](int x, int y) { return std::uint32_t((x + y) % 3) * step; },
+        [](int x, int) { return x == 0; }, indexed ? palette : std::vector<QRgb>{});
+}
+
+Seeds icoSeeds()
+{
+    return {
+        testing::makeIco({{16, 4, dib(16, 4)}}),
+        testing::makeIco({{16, 1, dib(16, 1)}, {32, 8, dib(32, 8)}, {24, 24, dib(24, 24)}}),
+        testing::makeIco({{32, 32, dib(32, 32)}, {0, 32, testing::makePng(4, 4, Qt::blue)}}),
+    };
+}
+
+Seeds peSeeds()
+{
+    using testing::PeResource;
+    const std::string small = dib(16, 8);
+    const std::string large = dib(32, 32);
+    const std::string group = testing::makeGroupIconDirectory(
+        {{16, 8, std::uint32_t(small.size()), 1}, {32, 32, std::uint32_t(large.size()), 2}});
+    const std::string section = testing::makeResourceSection({
+        {.type = 3, .id = 1, .data = small},
+        {.type = 3, .id = 2, .data = large},
+        {.type = 14, .id = 0, .name = u"MAINICON", .data = group},
+        {.type = 14, .id = 7, .data = group},
+    });
+    return {testing::makePe(section, false), testing::makePe(section, true)};
+}
+
+// A shell link with a LinkInfo local path and, when given, arguments: the parts the launcher
+// reads. Texts are ANSI (GBK) in LinkInfo and UTF-16 in the string data.
+std::string shellLink(const std::string& gbkPath, const std::u16string& arguments)
+{
+    const std::string volumeId = le(0x11, 4) + le(3, 4) + le(0x1234ABCD, 4) + le(0x10, 4) + '\0';
+    const std::string body = volumeId + gbkPath + '\0' + '\0';
+    constexpr std::uint32_t infoHeader = 0x1C;
+    const auto localPathAt = std::uint32_t(infoHeader + volumeId.size());
+    const auto suffixAt = std::uint32_t(localPathAt + gbkPath.size() + 1);
+    const std::string info = le(std::uint32_t(infoHeader + body.size()), 4) + le(infoHeader, 4) +
+                             le(1, 4) + le(infoHeader, 4) + le(localPathAt, 4) + le(0, 4) +
+                             le(suffixAt, 4) + body;
+    std::string strings;
+    std::uint32_t flags = 0x80 | 0x02; // Unicode strings, LinkInfo
+    if (!arguments.empty()) {
+        flags |= 0x20;
+        strings += le(std::uint32_t(arguments.size()), 2);
+        for (const char16_t c : arguments)
+            strings += le(c, 2);
+    }
+    const std::string linkClsid("\x01\x14\x02\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46",
+                                16);
+    const std::string header = le(0x4C, 4) + linkClsid + le(flags, 4) + le(0x20, 4) +
+                               std::string(24, '\0') + le(0, 4) + le(0, 4) + le(1, 4) + le(0, 2) +
+                               le(0, 2) + le(0, 4) + le(0, 4);
+    return header + info + strings + le(0, 4);
+}
+
+Seeds shellLinkSeeds()
+{
+    // Found by fuzzing: a LinkInfo claiming nearly 4 GiB made liblnk ask for that much memory.
+    std::string lyingInfo = shellLink("C:\\a.exe", u"");
+    lyingInfo.replace(0x4C, 4, le(0xF7C6A4B8, 4));
+    return {shellLink("C:\\Windows\\notepad.exe", u""),
+            shellLink(utf8ToGbk("D:\\工具\\编辑器.exe"), u"-n \"a b.txt\""), lyingInfo};
+}
+
+Seeds internetShortcutSeeds()
+{
+    return {"[InternetShortcut]\r\nURL=https://www.debian.org/\r\nIconIndex=0\r\n",
+            utf8ToGbk("[InternetShortcut]\r\nURL=http://例子.example/页面\r\n"),
+            "[{000214A0-0000-0000-C000-000000000046}]\r\nProp3=19,2\r\n[InternetShortcut]\r\n"
+            "IDList=\r\nURL=file:///home/a%20b/\r\n"};
+}
+
+Seeds desktopEntrySeeds()
+{
+    return {field("zh_CN.UTF-8") + "[Desktop Entry]\nType=Application\nName=Editor\n"
+                                   "Name[zh_CN]=编辑器\nExec=editor %F --new\\swindow\n"
+                                   "Icon=accessories-text-editor\n",
+            field("de_DE@euro") + "\xEF\xBB\xBF# comment\r\n[Desktop Entry]\r\n Name = Rechner \r\n"
+                                  "Name[de@euro]=Taschenrechner\r\nExec=calc %% \"%u\"\r\n"
+                                  "[Desktop Action New]\r\nExec=calc --new\r\n",
+            field("C") + "[Desktop Entry]\nType=Link\nURL=https://example.org/\nIcon=/x/y.png\n"};
+}
+
+Seeds updateIniSeeds()
+{
+    const std::string file = utf8ToGbk("; note\r\n[程序]\r\n程序名称=Corvella\r\n\r\n[版本]\r\n"
+                                       "版本号=1.0.0.6\r\n");
+    return {field("程序") + field("程序名称") + field("新.exe") + field("版本") + field("版本号") +
+                file,
+            field("A") + field("k") + field("v w") + field("a") + field("K") +
+                "[A]\nk = old \nother=1\n[a]\nk=2\n",
+            field("new") + field("key") + field("value") + field("B") + field("x") + "[B]\nx=1"};
+}
+
+Seeds manifestSeeds()
+{
+    const std::string path = field("最新版本/版本信息");
+    return {
+        path + field("版本号") +
+            utf8ToGbk(R"(<?xml version="1.0" encoding="gb2312"?><最新版本>)"
+                      R"(<版本信息 版本号="1.0.0.7" 升级说明="修正 &lt;错误&gt; &quote;x&quote;" )"
+                      R"(下载地址="http://a.example/p.zip?x=1&amp;y=2" 包大小="1234" )"
+                      R"(校验码="00ff" 签名="abcd"/></最新版本>)"),
+        path + field("下载地址") +
+            utf8ToGbk("<最新版本><!-- c --><组/><版本信息 下载地址='x'><![CDATA[y]]>"
+                      "</版本信息></最新版本>")};
+}
+
+Seeds timePageSeeds()
+{
+    return {utf8ToGbk("<html><body><script>document.write('1999年1月1日');</script><p>"
+                      "服务器时间:</p>\n<script>\ndocument.write('<font color=red>');\n"
+                      "document.write('2010年4月15日');\ndocument.write('</font>');\n"
+                      "document.write('&nbsp;');\ndocument.write('<span id=clock></span>');\n"
+                      "var hrs = 13;\nvar min = 50;\nvar sec = 18;\n</script></body></html>\n"),
+            utf8ToGbk("服务器时间:document.write('x');document.write('2010-4-15 ');"
+                      "document.write('document.write('document.write('var hrs = 9; var min = "
+                      "5; var sec = 7;")};
+}
+
+Seeds dateTimeSeeds()
+{
+    return {"2010年4月15日13时50分18秒", "2024-02-29 23:59:59", "１９９９／１２／３１　０１：０２",
+            "99.1.2", "2010年4月15日9时5分7秒trailing"};
+}
+
+Seeds commandLineSeeds()
+{
+    return {R"("C:\Program Files\app.exe" -a "b c" d\"e "f""g" \\\\"h i")",
+            "app.exe\targ1  \\server\\share\\ \"\" x", R"("unclosed name.exe arg)"};
+}
+
+Seeds updaterCommandLineSeeds()
+{
+    return {utf8ToGbk("\"/home/u/Corvella/update\" 在线升级器 lumiv2009106"),
+            utf8ToGbk("/opt/更新/update \"在线升级器\"\tlumiv2009106 extra"), "/x/update"};
+}
+
+// The last byte picks the statement: listing, lower-case listing, lookup, search.
+Seeds catalogSeeds()
+{
+    return {std::string("常用工具") + '\0', std::string("tools") + '\1',
+            std::string("editor") + '\2',   std::string("100%") + '\3',
+            std::string("e_i%r") + '\3',    std::string("a\0b", 3) + '\2'};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: write_fuzz_seeds <folder>\n";
+        return 2;
+    }
+    const std::map<std::string, Seeds> corpus = {
+        {"ico", icoSeeds()},
+        {"pe_icon_group", peSeeds()},
+        {"shell_link", shellLinkSeeds()},
+        {"internet_shortcut", internetShortcutSeeds()},
+        {"desktop_entry", desktopEntrySeeds()},
+        {"update_ini", updateIniSeeds()},
+        {"manifest", manifestSeeds()},
+        {"time_page", timePageSeeds()},
+        {"date_time_text", dateTimeSeeds()},
+        {"command_line", commandLineSeeds()},
+        {"updater_command_line", updaterCommandLineSeeds()},
+        {"catalog_statements", catalogSeeds()},
+    };
+    for (const auto& [target, seeds] : corpus) {
+        const fs::path folder = fs::path(argv[1]) / target;
+        fs::create_directories(folder);
+        for (std::size_t i = 0; i < seeds.size(); ++i) {
+            std::ofstream out(folder / ("seed-" + std::to_string(i)), std::ios::binary);
+            out << seeds[i];
+            if (!out) {
+                std::cerr << "cannot write " << (folder / target).string() << '\n';
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
