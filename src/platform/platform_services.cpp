@@ -8,6 +8,7 @@
 #include "platform/posix/logind_power_control.h"
 #include "platform/posix/posix_launcher.h"
 #include "platform/posix/posix_process_table.h"
+#include "platform/posix/profile_services.h"
 #include "platform/posix/signal_process_control.h"
 #include "platform/posix/timedated_clock_setter.h"
 #include "platform/posix/xcb_desktop_windows.h"
@@ -33,6 +34,7 @@ struct PlatformServices::Owned {
     common::DialogPrompter prompter;
     common::DialogFileChooser files;
     common::CurlHttpFetcher http;
+    std::unique_ptr<posix::ProfileServices> profile;
 };
 
 PlatformServices::PlatformServices(const common::Settings& settings)
@@ -65,6 +67,12 @@ PlatformServices::PlatformServices(const common::Settings& settings)
     services_.files = &owned_->files;
     services_.http = &owned_->http;
     services_.settings = &settings;
+    owned_->profile = std::make_unique<posix::ProfileServices>(settings.profileRoot);
+    services_.specialFolders = &owned_->profile->folders;
+    services_.registry = &owned_->profile->registry;
+    services_.urlCache = &owned_->profile->urlCache;
+    services_.identity = &owned_->profile->identity;
+    services_.fileTree = &owned_->profile->fileTree;
 }
 
 PlatformServices::~PlatformServices() = default;

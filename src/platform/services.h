@@ -16,6 +16,11 @@ class ClockSetter;
 class DesktopWindows;
 class ProcessControl;
 class TunePlayer;
+class SpecialFolders;
+class Registry;
+class UrlCache;
+class UserIdentity;
+class FileTree;
 
 // The operating-system services a window may use, handed in from main() or from a test.
 // Nobody owns anything through this struct; it only points.
@@ -31,6 +36,11 @@ struct Services {
     DesktopWindows* windows = nullptr;
     ProcessControl* processControl = nullptr;
     TunePlayer* tunes = nullptr;
+    SpecialFolders* specialFolders = nullptr;
+    Registry* registry = nullptr;
+    UrlCache* urlCache = nullptr;
+    UserIdentity* identity = nullptr;
+    FileTree* fileTree = nullptr;
 };
 
 } // namespace corvella::platform

@@ -10,6 +10,7 @@
 #include "platform/process_control.h"
 #include "platform/process_table.h"
 #include "platform/tune_player.h"
+#include "platform/user_identity.h"
 
 #include <cctype>
 #include <deque>
@@ -154,6 +155,18 @@ class FakeTunePlayer final : public TunePlayer {
 public:
     void play(Tune tune) override { played.push_back(tune); }
     std::vector<Tune> played;
+};
+
+// A user of the system's NT family, with a domain-style SID, unless told otherwise.
+class FixedUserIdentity final : public UserIdentity {
+public:
+    bool ntFamily() override { return nt; }
+    std::optional<Sid> userSid() override { return sid; }
+    std::optional<std::string> userName() override { return name; }
+
+    bool nt = true;
+    std::optional<Sid> sid = Sid{5, {21, 1004336348, 1177238915, 682003330, 1001}};
+    std::optional<std::string> name = "tester";
 };
 
 } // namespace corvella::platform::testing

@@ -1,0 +1,78 @@
+#include "cleaner/folder_cleaning.h"
+
+#include "cleaner/index_file.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace corvella::cleaner {
+
+namespace {
+using platform::TreeEntry;
+using platform::TreeFolder;
+
+bool sameNameIgnoringCase(std::string_view name, std::string_view expected)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return std::equal(name.begin(), name.end(), expected.begin(), expected.end(),
+                      [&](char a, char b) { return lower(a) == lower(b); });
+}
+
+class Sweep final : public platform::TreeVisitor {
+public:
+    bool enterFolder(TreeFolder&, const TreeEntry&) override { return true; }
+    void leaveFolder(TreeFolder&, const TreeEntry&) override {}
+    void visitFile(TreeFolder& parent, const TreeEntry& file) override
+    {
+        if (!file.readOnly)
+            parent.removeFile(file);
+    }
+};
+
+class Purge final : public platform::TreeVisitor {
+public:
+    explicit Purge(PurgeOptions options) : options_(options) {}
+
+    bool enterFolder(TreeFolder& parent, const TreeEntry& folder) override
+    {
+        if (folder.readOnly)
+            parent.clearReadOnly(folder);
+        return true;
+    }
+
+    void leaveFolder(TreeFolder& parent, const TreeEntry& folder) override
+    {
+        parent.removeFolder(folder);
+    }
+
+    void visitFile(TreeFolder& parent, const TreeEntry& file) override
+    {
+        if (options_.keepDesktopIni && sameNameIgnoringCase(file.name, "desktop.ini"))
+            return;
+        if (file.readOnly)
+            parent.clearReadOnly(file);
+        if (options_.wipeIndexDat && sameNameIgnoringCase(file.name, "index.dat"))
+            if (auto opened = parent.openExisting(file))
+                overwriteIndexFile(*opened);
+        parent.removeFile(file);
+    }
+
+private:
+    PurgeOptions options_;
+};
+} // namespace
+
+void sweepFiles(platform::FileTree& tree, const platform::CleanableFolder& folder)
+{
+    Sweep sweep;
+    tree.walk(folder, sweep);
+}
+
+void purgeFolder(platform::FileTree& tree, const platform::CleanableFolder& folder,
+                 PurgeOptions options)
+{
+    Purge purge(options);
+    tree.walk(folder, purge);
+}
+
+} // namespace corvella::cleaner

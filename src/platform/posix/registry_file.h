@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/posix/registry_store.h"
+#include "platform/registry.h"
+
+#include <functional>
+#include <string>
+
+namespace corvella::platform::posix {
+
+// The registry stand-in: a text file of ours, read for every request and replaced in one
+// step after every change, so several programs may share it. A file that is not a whole
+// registry file is taken as an empty registry and rewritten as one.
+class RegistryFile final : public Registry {
+public:
+    explicit RegistryFile(std::string path) : path_(std::move(path)) {}
+
+    bool setValue(Hive hive, const std::string& key, const std::string& name,
+                  const std::string& data) override;
+    bool deleteValue(Hive hive, const std::string& key, const std::string& name) override;
+    bool deleteTree(Hive hive, const std::string& key) override;
+    std::optional<std::vector<std::string>> subkeyNames(Hive hive, const std::string& key) override;
+    std::optional<std::vector<std::string>> valueNames(Hive hive, const std::string& key) override;
+    std::optional<AccessList> accessList(Hive hive, const std::string& key) override;
+    bool setAccessList(Hive hive, const std::string& key, const AccessList& list) override;
+
+    const std::string& path() const { return path_; }
+
+private:
+    RegistryStore load() const;
+    // Saves the store when the change was made; a change that cannot be saved was not made.
+    bool change(const std::function<bool(RegistryStore&)>& makeChange);
+
+    std::string path_;
+};
+
+} // namespace corvella::platform::posix

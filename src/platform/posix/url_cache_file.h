@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/url_cache.h"
+
+#include <string>
+
+namespace corvella::platform::posix {
+
+// The URL cache stand-in: a text file of ours, replaced in one step after every change. A
+// file that is not a whole cache file of ours is taken as an empty cache and rewritten as one.
+class UrlCacheFile final : public UrlCache {
+public:
+    explicit UrlCacheFile(std::string path) : path_(std::move(path)) {}
+
+    std::vector<UrlCacheEntry> entries() override;
+    bool add(const UrlCacheEntry& entry) override;
+    bool remove(const std::string& sourceUrl) override;
+
+    const std::string& path() const { return path_; }
+
+private:
+    bool save(const std::vector<UrlCacheEntry>& entries) const;
+
+    std::string path_;
+};
+
+} // namespace corvella::platform::posix
