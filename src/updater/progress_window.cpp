@@ -38,7 +38,7 @@ ProgressWindow::ProgressWindow(DownloadProgress& progress, QWidget* owner)
     图片框1->setObjectName("图片框1");
     图片框1->setGeometry(0, 0, 328, 152);
     图片框1->setPixmap(QPixmap(":/corvella/updater.png"));
-    透明标签1 = labelOnPicture("透明标签1", "Lumivar", {24, 12, 96, 32}, 22, 图片框1);
+    透明标签1 = labelOnPicture("透明标签1", "Lumivar", {24, 12, 96, 32}, 20, 图片框1);
     透明标签2 = labelOnPicture("透明标签2", "软件在线更新", {80, 48, 120, 24}, 14, 图片框1);
     透明标签 = labelOnPicture("透明标签", "", {5, 127, 264, 24}, 12, 图片框1);
 

@@ -1,0 +1,29 @@
+// The updater: started by the launcher once the user has accepted an update.
+#include "common/run_location.h"
+#include "common/settings.h"
+#include "platform/platform_services.h"
+#include "platform/system.h"
+#include "updater/updater_run.h"
+
+#include <QApplication>
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    using namespace corvella;
+
+    const auto location =
+        common::RunLocation::fromExecutablePath(platform::currentExecutablePath());
+    platform::changeCurrentDirectory(location.directory);
+    const auto settings = common::Settings::fromEnvironment();
+    const std::vector<std::string> arguments(argv, argv + argc);
+
+    // The arguments are the launcher's, not the toolkit's.
+    int argumentCount = 1;
+    QApplication app(argumentCount, argv);
+    app.setApplicationName("update");
+    platform::PlatformServices platform(settings);
+    return updater::runUpdater(platform.services(), location, arguments);
+}

@@ -1,0 +1,99 @@
+#include "updater/update_session.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace corvella::updater {
+
+namespace {
+constexpr const char* downloadFailedMessage =
+    "升级包下载失败（网络中断或服务器无法访问），未安装任何文件，原版本保持不变。";
+
+void removeFile(const std::string& file)
+{
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+}
+} // namespace
+
+UpdateSession::UpdateSession(UpdatePlan plan, platform::ProcessTable& processes,
+                             platform::Launcher& launcher)
+    : plan_(std::move(plan)), processes_(processes), launcher_(launcher)
+{
+}
+
+UpdateSession::~UpdateSession()
+{
+    stopping_ = true;
+    downloader_.stop();
+    if (installer_.joinable())
+        installer_.join();
+}
+
+bool UpdateSession::start()
+{
+    if (plan_.packageUrl.empty())
+        return false;
+    // A package left by an interrupted update must never be taken for this one.
+    removeFile(packageFile());
+    DownloadParameters parameters;
+    parameters.source = plan_.packageUrl;
+    parameters.targetFile = packageFile();
+    parameters.notify = [this](int kind, std::int64_t value) {
+        return onNotification(kind, value);
+    };
+    return downloader_.addTask(std::move(parameters));
+}
+
+std::int64_t UpdateSession::bytesReceived() const
+{
+    return downloader_.bytesReceived();
+}
+
+std::int64_t UpdateSession::takeSpeedCount()
+{
+    return downloader_.takeSpeedCount();
+}
+
+double UpdateSession::packageSize() const
+{
+    return packageSize_;
+}
+
+int UpdateSession::onNotification(int kind, std::int64_t value)
+{
+    if (kind == PackageSizeKnown)
+        packageSize_ = static_cast<double>(value);
+    else if (kind == TaskEnded && !stopping_)
+        installer_ = std::thread([this] { verifyAndInstall(); });
+    return 0;
+}
+
+void UpdateSession::verifyAndInstall()
+{
+    // Only the package of this download is ever installed: a leftover that could not be
+    // removed made the downloader save under another name, and that counts as a failure.
+    const std::string saved = downloader_.savedFile();
+    const DownloadEnd end = downloader_.end();
+    if (end != DownloadEnd::Complete || saved != packageFile()) {
+        removeFile(saved);
+        if (end != DownloadEnd::Stopped)
+            emit ended(false, QString::fromUtf8(downloadFailedMessage));
+        return;
+    }
+    const auto verdict = verifyPackage(saved, plan_.promise, plan_.publicKeyHex);
+    if (verdict != PackageVerdict::Verified) {
+        removeFile(saved);
+        emit ended(false, QString::fromStdString(verdictMessage(verdict)));
+        return;
+    }
+    const auto outcome = installPackage(plan_.install, processes_, launcher_);
+    emit ended(outcome.installed, QString::fromStdString(outcome.message));
+}
+
+std::string UpdateSession::packageFile() const
+{
+    return plan_.install.runDirectory + "/" + packageFileName;
+}
+
+} // namespace corvella::updater
