@@ -33,7 +33,11 @@ public:
     ~TemporaryFiles()
     {
         deleteFolder(folder_.string());
+        // The deletion keeps dotted names, and with them the folder; but nothing in the
+        // package folder is the user's, and a folder left behind would be unpacked over next
+        // time.
         std::error_code ignored;
+        fs::remove_all(folder_, ignored);
         fs::remove(package_, ignored);
     }
     TemporaryFiles(const TemporaryFiles&) = delete;

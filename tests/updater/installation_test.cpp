@@ -151,6 +151,7 @@ TEST(Installation, PassesByTheUpdaterAndDottedNames)
     EXPECT_FALSE(fs::exists(run.file(".hidden")));
     EXPECT_FALSE(fs::exists(run.file("lib/.cache")));
     EXPECT_FALSE(fs::exists(run.path() / packageFileName));
+    EXPECT_FALSE(fs::exists(run.path() / packageFolderName)) << "dotted names kept it";
 }
 
 TEST(Installation, AnyFailureLeavesRunFolderAsItWas)
