@@ -46,8 +46,9 @@ make_run_folder() { # folder
   printf '[程序]\r\n程序名称=MyLauncher\r\n版本号=1.0.0.6\r\n' | iconv -f UTF-8 -t GBK > "$run/update.ini"
   "$release" address create "$run/address.dll" "$base/soft/vexo.xml"
 }
-publish() { # zip served as the package, zip the manifest describes
-  cp "$1" "$www/served.zip"
+publish() { # zip served as the package ("" for none), zip the manifest describes
+  rm -f "$www/served.zip"
+  [ -z "$1" ] || cp "$1" "$www/served.zip"
   "$release" manifest --version 1.0.0.7 --notes "e2e" --url "$base/served.zip" \
     --package "$2" --key "$work/secret.key" > "$www/soft/vexo.xml"
 }
@@ -113,5 +114,8 @@ echo "outside" > "$work/escape/sub/x"
 sed -i 's#sub/x#../xx#g' "$work/escape.zip"
 expect_refused escaping "$work/escape.zip" "$work/escape.zip"
 [ ! -e "$work/xx" ] || fail "an entry was written outside the package folder"
+
+# The server has no package: the download fails and says so.
+expect_refused unserved "" "$www/new.zip"
 
 echo "PASS"
