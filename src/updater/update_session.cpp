@@ -28,6 +28,9 @@ UpdateSession::~UpdateSession()
     downloader_.stop();
     if (installer_.joinable())
         installer_.join();
+    // A download stopped half-way leaves a partial package that nothing will ever install.
+    if (downloader_.end() == DownloadEnd::Stopped)
+        removeFile(downloader_.savedFile());
 }
 
 bool UpdateSession::start()
