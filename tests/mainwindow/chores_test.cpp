@@ -64,7 +64,7 @@ TEST_F(ChoresTest, PowerOffAndRestartAskFirst)
 
 TEST_F(ChoresTest, IndexesOutsideTheTenDoNothing)
 {
-    for (const int index : {-1, 10, 5})
+    for (const int index : {-1, 10})
         window->runToolbarCommand(index);
     EXPECT_TRUE(launcher.runs.empty());
     EXPECT_TRUE(prompter.shown().empty());
