@@ -1,4 +1,4 @@
-// A desktop launcher (.desktop) from anywhere, read for any locale the session may have.
+// A desktop launcher (.desktop) from anywhere, read for any locale a user may run under.
 #include "fuzz_support.h"
 #include "intake/desktop_entry.h"
 

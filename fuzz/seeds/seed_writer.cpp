@@ -3,6 +3,7 @@
 // outwards. Usage: write_fuzz_seeds <folder>; one subfolder per target.
 #include "common/gbk.h"
 #include "intake/icon_fixtures.h"
+#include "support/zip_fixture.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -195,6 +196,27 @@ Seeds catalogSeeds()
             std::string("e_i%r") + '\3',    std::string("a\0b", 3) + '\2'};
 }
 
+Seeds packageSeeds()
+{
+    using testing::zipArchive;
+    using testing::zipFile;
+    using testing::zipFolder;
+    const std::string library(3000, 'x');
+    return {
+        zipArchive(
+            {zipFile("update", "#!/bin/sh\nexit 0\n").withUnixMode(0100755), zipFolder("lib"),
+             zipFile("lib/a.so", library),
+             zipFile("readme.txt", "notes").withMethod(testing::zipStored).stampedAt(1700000000),
+             zipFile("docs\\guide.txt", "guide").modifiedAt({2011, 7, 8, 9, 10, 12})}),
+        zipArchive({zipFile("ok.txt", "fine"), zipFile("sub/../../escape.txt", "out")}),
+        zipArchive({zipFile("a/./b.txt", "b"), testing::zipSymlink("link", "..")}),
+        zipArchive({zipFile("C:x.txt", "drive")}),
+        zipArchive({zipFile("sized.txt", "four").claimingSize(3),
+                    zipFile("crc.txt", "data").claimingCrc(1),
+                    zipFile("odd.bin", "z").withMethod(12)}),
+    };
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -216,6 +238,7 @@ int main(int argc, char** argv)
         {"command_line", commandLineSeeds()},
         {"updater_command_line", updaterCommandLineSeeds()},
         {"catalog_statements", catalogSeeds()},
+        {"package_unpack", packageSeeds()},
     };
     for (const auto& [target, seeds] : corpus) {
         const fs::path folder = fs::path(argv[1]) / target;
