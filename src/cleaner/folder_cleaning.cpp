@@ -24,7 +24,7 @@ public:
     void leaveFolder(TreeFolder&, const TreeEntry&) override {}
     void visitFile(TreeFolder& parent, const TreeEntry& file) override
     {
-        if (!file.readOnly)
+        if (!parent.isReadOnly(file))
             parent.removeFile(file);
     }
 };
@@ -35,7 +35,7 @@ public:
 
     bool enterFolder(TreeFolder& parent, const TreeEntry& folder) override
     {
-        if (folder.readOnly)
+        if (parent.isReadOnly(folder))
             parent.clearReadOnly(folder);
         return true;
     }
@@ -49,12 +49,19 @@ public:
     {
         if (options_.keepDesktopIni && sameNameIgnoringCase(file.name, "desktop.ini"))
             return;
-        if (file.readOnly)
-            parent.clearReadOnly(file);
-        if (options_.wipeIndexDat && sameNameIgnoringCase(file.name, "index.dat"))
+        if (options_.wipeIndexDat && sameNameIgnoringCase(file.name, "index.dat")) {
+            if (parent.isReadOnly(file))
+                parent.clearReadOnly(file);
             if (auto opened = parent.openExisting(file))
                 overwriteIndexFile(*opened);
-        parent.removeFile(file);
+            parent.removeFile(file);
+            return;
+        }
+        // Clearing the read-only bit of a file that is deleted anyway changes nothing, so it
+        // is cleared only when the bit is what kept the file; a file that stays for another
+        // reason ends with it cleared all the same. No look at every file first, then.
+        if (!parent.removeFile(file) && parent.isReadOnly(file) && parent.clearReadOnly(file))
+            parent.removeFile(file);
     }
 
 private:

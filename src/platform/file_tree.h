@@ -31,7 +31,6 @@ struct FileId {
 struct TreeEntry {
     std::string name;
     EntryKind kind = EntryKind::File;
-    bool readOnly = false;
     FileId id;
 };
 
@@ -50,6 +49,9 @@ public:
 class TreeFolder {
 public:
     virtual ~TreeFolder() = default;
+    // Asked when needed rather than told with the listing, which then need not look at
+    // every file. A link is never read-only.
+    virtual bool isReadOnly(const TreeEntry& entry) = 0;
     virtual bool clearReadOnly(const TreeEntry& entry) = 0;
     // A file or a link; a link goes, never what it points to.
     virtual bool removeFile(const TreeEntry& entry) = 0;

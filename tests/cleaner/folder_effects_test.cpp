@@ -13,16 +13,19 @@ namespace {
 namespace fs = std::filesystem;
 using platform::SpecialFolder;
 
-enum class Outcome { Gone, Stays, Wiped };
+// Opened: stays, no longer read-only.
+enum class Outcome { Gone, Stays, Wiped, Opened };
 enum class Make {
     File,
     ReadOnlyFile,
     HeldFile, // kept open by the test: in use
+    HeldReadOnlyFile,
     Folder,
-    ReadOnlyFolder,    // with a file inside, so it can only go once it is writable again
-    LinkInside,        // to locked.txt
-    LinkOutsideFile,   // to outside/keep.txt
-    LinkOutsideFolder, // to outside/folder
+    ReadOnlyFolder,      // with a file inside, so it can only go once it is writable again
+    ReadOnlyFolderInUse, // with a file inside that is in use
+    LinkInside,          // to locked.txt
+    LinkOutsideFile,     // to outside/keep.txt
+    LinkOutsideFolder,   // to outside/folder
     Fifo,
     HardLinkOutside, // another name of the read-only outside/shared.dat
 };
@@ -36,11 +39,13 @@ struct EntryCase {
 constexpr auto Gone = Outcome::Gone;
 constexpr auto Stays = Outcome::Stays;
 constexpr auto Wiped = Outcome::Wiped;
+constexpr auto Opened = Outcome::Opened;
 
 const EntryCase entryCases[] = {
     {"plain.txt", Make::File, Gone, Gone, Gone, Gone},
     {"locked.txt", Make::ReadOnlyFile, Stays, Gone, Gone, Gone},
     {"held.txt", Make::HeldFile, Stays, Stays, Stays, Stays},
+    {"held-locked.txt", Make::HeldReadOnlyFile, Stays, Opened, Opened, Opened},
     {"empty", Make::Folder, Stays, Gone, Gone, Gone},
     {"nest", Make::Folder, Stays, Gone, Gone, Gone},
     {"nest/inner.txt", Make::File, Gone, Gone, Gone, Gone},
@@ -56,9 +61,21 @@ const EntryCase entryCases[] = {
     {"pipe", Make::Fifo, Stays, Stays, Stays, Stays},
     {"\xff\xfe-not-utf8.tmp", Make::File, Gone, Gone, Gone, Gone},
     {"shut", Make::ReadOnlyFolder, Stays, Gone, Gone, Gone},
+    {"shut-busy", Make::ReadOnlyFolderInUse, Stays, Opened, Opened, Opened},
     {"shared", Make::Folder, Stays, Gone, Gone, Gone},
     {"shared/index.dat", Make::HardLinkOutside, Stays, Gone, Gone, Gone},
 };
+
+bool isReadOnly(Make make)
+{
+    return make == Make::ReadOnlyFile || make == Make::HeldReadOnlyFile ||
+           make == Make::ReadOnlyFolder || make == Make::ReadOnlyFolderInUse;
+}
+
+bool ownerMayWrite(const fs::path& path)
+{
+    return (fs::symlink_status(path).permissions() & fs::perms::owner_write) != fs::perms::none;
+}
 
 // Long enough to have something after the index header, and no zeros in it.
 std::string indexBytes()
@@ -119,17 +136,21 @@ protected:
         case Make::File:
         case Make::ReadOnlyFile:
         case Make::HeldFile:
+        case Make::HeldReadOnlyFile:
             std::ofstream(path, std::ios::binary) << content;
             contents[path] = content;
-            if (entry.make == Make::ReadOnlyFile)
+            if (isReadOnly(entry.make))
                 fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
-            if (entry.make == Make::HeldFile)
+            if (entry.make == Make::HeldFile || entry.make == Make::HeldReadOnlyFile)
                 held.emplace_back(path, std::ios::binary);
             break;
         case Make::Folder: fs::create_directory(path); break;
         case Make::ReadOnlyFolder:
+        case Make::ReadOnlyFolderInUse:
             fs::create_directory(path);
             std::ofstream(path / "inner.txt") << "inside a read-only folder";
+            if (entry.make == Make::ReadOnlyFolderInUse)
+                held.emplace_back(path / "inner.txt");
             fs::permissions(path, fs::perms::owner_read | fs::perms::owner_exec);
             break;
         case Make::LinkInside: fs::create_symlink("locked.txt", path); break;
@@ -148,6 +169,9 @@ protected:
             const auto outcome = expected(entry, folder);
             const bool present = fs::exists(fs::symlink_status(path));
             EXPECT_EQ(present, outcome != Outcome::Gone) << path;
+            if (present && isReadOnly(entry.make)) {
+                EXPECT_EQ(ownerMayWrite(path), outcome == Outcome::Opened) << path;
+            }
             const auto content = contents.find(path);
             if (!present || content == contents.end())
                 continue;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -55,6 +56,15 @@ class OpenFolder final : public TreeFolder {
 public:
     OpenFolder(int fd, const FilesInUse& inUse) : fd_(fd), inUse_(inUse) {}
 
+    bool isReadOnly(const TreeEntry& entry) override
+    {
+        struct stat info {};
+        if (!stillThere(entry, info))
+            return false;
+        return S_ISDIR(info.st_mode) ? (info.st_mode & S_IRWXU) != S_IRWXU
+                                     : S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0;
+    }
+
     bool clearReadOnly(const TreeEntry& entry) override
     {
         struct stat info {};
@@ -84,16 +94,24 @@ public:
                               O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat info {};
         if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-            info.st_nlink != 1 || idOf(info) != entry.id)
+            info.st_nlink != 1 || entry.kind != EntryKind::File)
             return nullptr;
         return std::make_unique<FdWritableFile>(std::move(file));
     }
 
 private:
+    // Still of the kind it was listed as. Whatever else took its place since is inside the
+    // folder all the same, and the link and many-names checks keep the way out shut.
     bool stillThere(const TreeEntry& entry, struct stat& info) const
     {
-        return ::fstatat(fd_, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-               idOf(info) == entry.id;
+        if (::fstatat(fd_, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        switch (entry.kind) {
+        case EntryKind::File: return S_ISREG(info.st_mode);
+        case EntryKind::Folder: return S_ISDIR(info.st_mode);
+        case EntryKind::Link: return S_ISLNK(info.st_mode);
+        }
+        return false;
     }
 
     int fd_;
@@ -120,6 +138,7 @@ public:
 
 private:
     std::vector<TreeEntry> list(int fd, bool atStart) const;
+    std::optional<TreeEntry> describe(int fd, const dirent& found) const;
     bool descend(const TreeEntry& folder);
     bool climb(TreeVisitor& visitor);
 
@@ -144,27 +163,37 @@ std::vector<TreeEntry> Walk::list(int fd, bool atStart) const
         const std::string_view name = found->d_name;
         if (name == "." || name == ".." || (atStart && isSessionFileName(name)))
             continue;
-        struct stat info {};
-        // Gone since the listing, another user's in a shared folder, another file system.
-        if (::fstatat(fd, found->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            (onlyOwnEntries_ && info.st_uid != userId_) ||
-            static_cast<std::uint64_t>(info.st_dev) != device_)
-            continue;
-        TreeEntry entry{std::string(name), EntryKind::File, false, idOf(info)};
-        if (S_ISDIR(info.st_mode)) {
-            entry.kind = EntryKind::Folder;
-            entry.readOnly = (info.st_mode & S_IRWXU) != S_IRWXU;
-        } else if (S_ISLNK(info.st_mode)) {
-            entry.kind = EntryKind::Link;
-        } else if (S_ISREG(info.st_mode)) {
-            entry.readOnly = (info.st_mode & S_IWUSR) == 0;
-        } else {
-            continue; // sockets, pipes and devices are always someone's
-        }
-        entries.push_back(std::move(entry));
+        if (auto entry = describe(fd, *found))
+            entries.push_back(std::move(*entry));
     }
     ::closedir(dir);
     return entries;
+}
+
+// What the listing says is enough for files and links of a folder of one's own, as for
+// `rm`; folders are looked at, for the file system they are on.
+std::optional<TreeEntry> Walk::describe(int fd, const dirent& found) const
+{
+    TreeEntry entry{found.d_name, EntryKind::File, {device_, found.d_ino}};
+    const bool listed = found.d_type == DT_REG || found.d_type == DT_LNK;
+    if (listed && !onlyOwnEntries_) {
+        entry.kind = found.d_type == DT_REG ? EntryKind::File : EntryKind::Link;
+        return entry;
+    }
+    struct stat info {};
+    // Gone since the listing, another user's in a shared folder, another file system.
+    if (::fstatat(fd, found.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        (onlyOwnEntries_ && info.st_uid != userId_) ||
+        static_cast<std::uint64_t>(info.st_dev) != device_)
+        return std::nullopt;
+    entry.id = idOf(info);
+    if (S_ISDIR(info.st_mode))
+        entry.kind = EntryKind::Folder;
+    else if (S_ISLNK(info.st_mode))
+        entry.kind = EntryKind::Link;
+    else if (!S_ISREG(info.st_mode))
+        return std::nullopt; // sockets, pipes and devices are always someone's
+    return entry;
 }
 
 void Walk::run(OwnedFd rootFd, FileId rootId, TreeVisitor& visitor)
