@@ -82,6 +82,16 @@ TEST(ProfileFolders, OnLinuxTheTemporaryFolderIsTheUsersOwnOrTheirEntriesInTheSh
          {{shared, true}}},
         {"TMPDIR open to everyone", {{"TMPDIR", open}}, me, {{open, true}}},
         {"as root, nothing shared", {}, 0, {}},
+        {"TMPDIR that is the home folder",
+         {{"TMPDIR", own}, {"HOME", own + "/."}},
+         me,
+         {{shared, true}}},
+        {"TMPDIR above the home folder",
+         {{"TMPDIR", own}, {"HOME", own + "/me"}},
+         me,
+         {{shared, true}}},
+        {"TMPDIR that is the whole system", {{"TMPDIR", "/"}}, 0, {}},
+        {"TMPDIR that is a system folder", {{"TMPDIR", "/usr/"}}, 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -47,7 +47,7 @@ bool isNumber(std::string_view text)
 std::optional<unsigned> parseHex(std::string_view text)
 {
     unsigned value = 0;
-    if (text.empty() || text.size() > 4)
+    if (text.empty() || text.size() > 8)
         return std::nullopt;
     for (const char c : text) {
         const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;

@@ -8,9 +8,9 @@
 
 namespace corvella::platform::posix {
 
-// The files running processes hold: open, mapped into memory, or their working folder. The
-// system refuses to delete those where the cleaner comes from; Linux would not, so the walk
-// asks here instead. Only processes whose /proc entries can be read are seen.
+// The files running processes hold: open, mapped into memory, or their working folder.
+// Windows refuses to delete those and Linux would not, so the walk asks here to leave them
+// as Windows would. Only processes whose /proc entries can be read are seen.
 class FilesInUse {
 public:
     static FilesInUse scan(const std::string& procRoot);

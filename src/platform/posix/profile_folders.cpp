@@ -3,7 +3,9 @@
 #include "platform/posix/atomic_file.h"
 #include "platform/posix/unix_user_identity.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +30,26 @@ constexpr const char* browserCacheFolders[] = {
     "falkon",
     "qutebrowser",
 };
+
+// Folders that hold far more than temporary files; a $TMPDIR set to one of them is a mistake
+// that a purge must not act on.
+constexpr std::string_view systemFolders[] = {
+    "/bin", "/boot", "/dev",  "/etc", "/home", "/lib", "/lib64", "/media", "/mnt",
+    "/opt", "/proc", "/root", "/run", "/sbin", "/srv", "/sys",   "/usr",   "/var",
+};
+
+bool isMistakenTemporary(const std::string& folder, const std::optional<std::string>& home)
+{
+    const auto path = std::filesystem::path(folder).lexically_normal().string();
+    if (path == "/" || std::find(std::begin(systemFolders), std::end(systemFolders), path) !=
+                           std::end(systemFolders))
+        return true;
+    if (!home)
+        return false;
+    const auto homePath = std::filesystem::path(*home).lexically_normal().string();
+    // The home folder itself or any folder above it.
+    return homePath == path || homePath.starts_with(path + "/");
+}
 
 // A real folder (not a link to one) belonging to the user.
 bool isOwnFolder(const std::string& path, unsigned userId, bool* sharedWithOthers = nullptr)
@@ -108,8 +130,9 @@ std::vector<CleanableFolder> ProfileFolders::temporaryFolder() const
 {
     const bool asRoot = environment_.userId == 0;
     bool shared = false;
-    if (auto own = absoluteVariable("TMPDIR");
-        own && isOwnFolder(*own, environment_.userId, &shared)) {
+    const auto own = absoluteVariable("TMPDIR");
+    if (own && !isMistakenTemporary(*own, absoluteVariable("HOME")) &&
+        isOwnFolder(*own, environment_.userId, &shared)) {
         if (!shared)
             return {CleanableFolder{*own, false}};
         if (!asRoot)

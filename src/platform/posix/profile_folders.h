@@ -26,7 +26,8 @@ struct ProfileEnvironment {
 //   <root>/WINDOWS
 //   <root>/corvella/registry, <root>/corvella/url-cache
 // Without one, only what Linux has: the temporary folder ($TMPDIR when it is an absolute
-// folder of the user's own, else the user's own entries in the shared one, never as root)
+// folder of the user's own and neither a system folder nor the home folder or one above
+// it; else the user's own entries in the shared one, never as root)
 // and the browsers' cache folders under $XDG_CACHE_HOME; the state files are under
 // $XDG_STATE_HOME/corvella.
 class ProfileFolders final : public SpecialFolders {
