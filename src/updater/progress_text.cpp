@@ -8,7 +8,8 @@ int progressPosition(std::int64_t bytesReceived, double packageSize)
 {
     if (packageSize <= 0)
         return 0;
-    const double percent = static_cast<double>(bytesReceived) / packageSize * 100.0;
+    // Scaled first: 285 / 1000 × 100 lands just below 28.5, 285 × 100 / 1000 does not.
+    const double percent = static_cast<double>(bytesReceived) * 100.0 / packageSize;
     return static_cast<int>(std::floor(percent + 0.5));
 }
 

@@ -41,6 +41,8 @@ int runUpdater(platform::Services& services, const common::RunLocation& location
                                                        common::MessageIcon::Error);
                          QCoreApplication::exit(installed ? 0 : 1);
                      });
+    // The window is the updater: closing it ends the program, and with it the download.
+    QObject::connect(&window, &QDialog::finished, qApp, &QCoreApplication::quit);
     window.show();
     // Without a package address the window stays, empty, until the user closes it.
     session.start();

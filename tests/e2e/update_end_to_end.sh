@@ -113,7 +113,7 @@ echo "outside" > "$work/escape/sub/x"
 # The entry name is rewritten to climb out of the package folder, keeping its length.
 sed -i 's#sub/x#../xx#g' "$work/escape.zip"
 expect_refused escaping "$work/escape.zip" "$work/escape.zip"
-[ ! -e "$work/xx" ] || fail "an entry was written outside the package folder"
+[ ! -e "$work/escaping/xx" ] || fail "an entry was written outside the package folder"
 
 # The server has no package: the download fails and says so.
 expect_refused unserved "" "$www/new.zip"

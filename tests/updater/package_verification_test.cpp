@@ -1,6 +1,7 @@
 // Verification of a downloaded package against the manifest's promise and the public key.
 #include "support/temp_folder.h"
 #include "updater/package_verification.h"
+#include "updater/signed_package.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,36 +12,6 @@
 
 namespace corvella::updater {
 namespace {
-
-std::string hex(const unsigned char* bytes, std::size_t size)
-{
-    std::string text(2 * size + 1, '\0');
-    sodium_bin2hex(text.data(), text.size(), bytes, size);
-    text.pop_back();
-    return text;
-}
-
-struct KeyPair {
-    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
-    unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
-    KeyPair() { crypto_sign_keypair(publicKey, secretKey); }
-    std::string publicHex() const { return hex(publicKey, sizeof publicKey); }
-};
-
-// Signed in one piece, so that the verifier's block-wise reading is checked against it.
-PackagePromise promiseFor(const std::string& bytes, const KeyPair& signer)
-{
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(digest, data, bytes.size());
-    crypto_sign_state state;
-    crypto_sign_init(&state);
-    crypto_sign_update(&state, data, bytes.size());
-    unsigned char signature[crypto_sign_BYTES];
-    crypto_sign_final_create(&state, signature, nullptr, signer.secretKey);
-    return {std::to_string(bytes.size()), hex(digest, sizeof digest),
-            hex(signature, sizeof signature)};
-}
 
 std::string upper(std::string text)
 {

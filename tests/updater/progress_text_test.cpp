@@ -13,7 +13,8 @@ TEST(ProgressText, PositionRoundsHalfUpAndStaysZeroWithoutSize)
         int position;
     };
     for (const Case& c : {Case{495, 1000, 50}, Case{494, 1000, 49}, Case{500, 0, 0},
-                          Case{0, 1000, 0}, Case{1000, 1000, 100}, Case{1, 3, 33}}) {
+                          Case{0, 1000, 0}, Case{1000, 1000, 100}, Case{1, 3, 33},
+                          Case{285, 1000, 29}, Case{575, 1000, 58}, Case{145, 1000, 15}}) {
         EXPECT_EQ(progressPosition(c.received, c.size), c.position)
             << c.received << " of " << c.size;
     }

@@ -1,9 +1,20 @@
+#include "common/gbk.h"
+#include "common/run_location.h"
+#include "common/settings.h"
+#include "platform/services.h"
 #include "platform/testing/fakes.h"
 #include "support/temp_folder.h"
+#include "support/zip_fixture.h"
+#include "updatecheck/address_store.h"
 #include "updater/package_server.h"
+#include "updater/signed_package.h"
 #include "updater/update_session.h"
+#include "updater/updater_run.h"
 
+#include <QApplication>
 #include <QSignalSpy>
+#include <QTimer>
+#include <QWidget>
 
 #include <filesystem>
 #include <fstream>
@@ -13,29 +24,85 @@ namespace corvella::updater {
 namespace {
 
 namespace fs = std::filesystem;
+using corvella::testing::zipArchive;
+using corvella::testing::zipFile;
+using corvella::testing::zipFolder;
+
+std::string newPackage()
+{
+    return zipArchive({zipFile("Corvella", "new program").withUnixMode(0100755), zipFolder("docs"),
+                       zipFile("docs/a.txt", "new a")});
+}
+
+std::string readFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 
 class UpdateSessionTest : public ::testing::Test {
 protected:
-    UpdatePlan planFor(const std::string& url) const
+    UpdatePlan planFor(const std::string& url, const PackagePromise& promise) const
     {
-        return {url,
-                {"1", std::string(64, '0'), std::string(128, '0')},
-                "",
-                {run.path(), "update", "Corvella"}};
+        return {url, promise, maker.publicHex(), {run.path(), "update", "MyLauncher"}};
     }
     fs::path package() const { return fs::path(run.path()) / packageFileName; }
 
     testing::TempFolder run;
+    KeyPair maker;
     platform::testing::FixedProcessTable processes;
     platform::testing::FakeLauncher launcher;
 };
 
-TEST_F(UpdateSessionTest, ClosingDuringTheDownloadInstallsNothingAndLeavesNoPackage)
+TEST_F(UpdateSessionTest, VerifiedPackageIsInstalledAndStartedUnderTheRecordedName)
 {
-    PackageServer server(packageBytes(200'000), ServerBehaviour::TricklesParts);
+    const std::string bytes = newPackage();
+    PackageServer server(bytes, ServerBehaviour::Honest);
+    UpdateSession session(planFor(server.url(), promiseFor(bytes, maker)), processes, launcher);
+    QSignalSpy ended(&session, &UpdateSession::ended);
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(ended.wait(10'000));
+    EXPECT_TRUE(ended[0][0].toBool()) << ended[0][1].toString().toStdString();
+    EXPECT_EQ(readFile(fs::path(run.path()) / "MyLauncher"), "new program");
+    EXPECT_EQ(readFile(fs::path(run.path()) / "docs/a.txt"), "new a");
+    EXPECT_FALSE(fs::exists(package()));
+    EXPECT_EQ(launcher.runs, std::vector<std::string>{
+                                 "\"" + (fs::path(run.path()) / "MyLauncher").string() + "\""});
+}
+
+TEST_F(UpdateSessionTest, PackageThatDoesNotVerifyIsRemovedAndTheUserToldWhy)
+{
+    const std::string bytes = newPackage();
+    std::string tampered = bytes;
+    tampered[40] ^= 1;
+    KeyPair stranger;
+    struct Case {
+        const char* name;
+        std::string served;
+        PackagePromise promise;
+    };
+    for (const Case& c : {Case{"tampered", tampered, promiseFor(bytes, maker)},
+                          Case{"another key", bytes, promiseFor(bytes, stranger)},
+                          Case{"no promise", bytes, PackagePromise{}}}) {
+        PackageServer server(c.served, ServerBehaviour::Honest);
+        UpdateSession session(planFor(server.url(), c.promise), processes, launcher);
+        QSignalSpy ended(&session, &UpdateSession::ended);
+        ASSERT_TRUE(session.start());
+        ASSERT_TRUE(ended.wait(10'000)) << c.name;
+        EXPECT_FALSE(ended[0][0].toBool()) << c.name;
+        EXPECT_TRUE(ended[0][1].toString().contains("未安装任何文件")) << c.name;
+        EXPECT_EQ(fs::directory_iterator(run.path()), fs::directory_iterator()) << c.name;
+        EXPECT_TRUE(launcher.runs.empty()) << c.name;
+    }
+}
+
+TEST_F(UpdateSessionTest, StoppingDuringTheDownloadInstallsNothingAndLeavesNoPackage)
+{
+    const std::string bytes = newPackage() + std::string(200'000, 'x');
+    PackageServer server(bytes, ServerBehaviour::TricklesParts);
     std::ofstream(package()) << "stale package of an interrupted update";
     {
-        UpdateSession session(planFor(server.url()), processes, launcher);
+        UpdateSession session(planFor(server.url(), promiseFor(bytes, maker)), processes, launcher);
         QSignalSpy ended(&session, &UpdateSession::ended);
         ASSERT_TRUE(session.start());
         while (session.bytesReceived() == 0)
@@ -49,25 +116,58 @@ TEST_F(UpdateSessionTest, ClosingDuringTheDownloadInstallsNothingAndLeavesNoPack
         ADD_FAILURE() << "left behind: " << entry.path().filename();
 }
 
-TEST_F(UpdateSessionTest, UnverifiedPackageIsRemovedAndTheUserToldWhy)
-{
-    PackageServer server(packageBytes(10'000), ServerBehaviour::Honest);
-    UpdateSession session(planFor(server.url()), processes, launcher);
-    QSignalSpy ended(&session, &UpdateSession::ended);
-    ASSERT_TRUE(session.start());
-    ASSERT_TRUE(ended.wait(10'000));
-    EXPECT_FALSE(ended[0][0].toBool());
-    EXPECT_TRUE(ended[0][1].toString().contains("未安装任何文件"));
-    EXPECT_FALSE(fs::exists(package()));
-    EXPECT_TRUE(launcher.runs.empty());
-}
-
 TEST_F(UpdateSessionTest, WithoutPackageAddressNothingStarts)
 {
-    UpdateSession session(planFor(""), processes, launcher);
+    UpdateSession session(planFor("", {}), processes, launcher);
     EXPECT_FALSE(session.start());
     EXPECT_EQ(session.bytesReceived(), 0);
     EXPECT_EQ(session.packageSize(), 0);
+}
+
+// The whole updater inside this test's application: closing its window must end it.
+TEST_F(UpdateSessionTest, ClosingTheProgressWindowEndsTheUpdaterWithoutInstalling)
+{
+    const std::string bytes = newPackage() + std::string(200'000, 'x');
+    PackageServer server(bytes, ServerBehaviour::TricklesParts);
+    const auto promise = promiseFor(bytes, maker);
+
+    common::RunLocation location{run.path(), "update"};
+    common::Settings settings;
+    settings.addressPassword = "address-password";
+    settings.updatePublicKey = maker.publicHex();
+    const std::string manifestUrl = "http://127.0.0.1:9/soft/vexo.xml";
+    ASSERT_TRUE(updatecheck::createAddressStore(location.file("address.dll"),
+                                                settings.addressPassword, manifestUrl));
+    platform::testing::FakeHttpFetcher http;
+    http.bodies[manifestUrl] =
+        common::utf8ToGbk("<最新版本><版本信息 版本号=\"9\" 下载地址=\"" + server.url() +
+                          "\" 包大小=\"" + promise.size + "\" 校验码=\"" + promise.sha256Hex +
+                          "\" 签名=\"" + promise.signatureHex + "\"/></最新版本>");
+    platform::testing::ScriptedPrompter prompter;
+    platform::Services services;
+    services.settings = &settings;
+    services.http = &http;
+    services.prompter = &prompter;
+    services.processes = &processes;
+    services.launcher = &launcher;
+
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&server] {
+        if (server.requests().size() < 2)
+            return; // the parts have not been asked for yet
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == "在线更新" && window->isVisible())
+                window->close();
+    });
+    closer.start();
+    QTimer::singleShot(20'000, [] { QCoreApplication::exit(99); });
+
+    EXPECT_EQ(runUpdater(services, location, {"update", "在线升级器", "lumiv2009106"}), 0);
+    EXPECT_TRUE(prompter.shown().empty());
+    EXPECT_TRUE(launcher.runs.empty());
+    EXPECT_FALSE(fs::exists(package()));
+    EXPECT_FALSE(fs::exists(location.file("MyLauncher")));
 }
 
 } // namespace
