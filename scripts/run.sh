@@ -9,6 +9,8 @@ demo=$build/demo
 "$top/scripts/deps.sh"
 "$top/scripts/build.sh"
 "$top/scripts/make-demo.sh" "$build" "$demo"
+# Trying the junk cleaner out cleans the demo's own profile, not the user's.
+export CORVELLA_PROFILE_ROOT=${CORVELLA_PROFILE_ROOT:-$demo/profile}
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$demo/Corvella"
