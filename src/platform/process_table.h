@@ -11,6 +11,9 @@ public:
     virtual ~ProcessTable() = default;
     // One entry per process, the running process included; names with their extension.
     virtual std::vector<std::string> executableNames() = 0;
+    // The absolute path of each process's executable, resolved as the system resolved it when
+    // the process started; processes whose executable cannot be read are left out.
+    virtual std::vector<std::string> executablePaths() = 0;
 };
 
 } // namespace corvella::platform

@@ -10,11 +10,18 @@ namespace corvella::platform::posix {
 namespace {
 namespace fs = std::filesystem;
 
-std::string baseName(std::string path)
+// A process whose executable was removed or replaced still runs what it started from.
+std::string withoutDeletedMark(std::string path)
 {
     constexpr std::string_view deleted = " (deleted)";
     if (path.size() > deleted.size() && path.ends_with(deleted))
         path.resize(path.size() - deleted.size());
+    return path;
+}
+
+std::string baseName(std::string path)
+{
+    path = withoutDeletedMark(std::move(path));
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -27,12 +34,17 @@ std::string firstLine(const fs::path& file, char terminator)
     return line;
 }
 
-std::string executableName(const fs::path& processFolder)
+std::string executablePath(const fs::path& processFolder)
 {
     std::error_code error;
     const auto target = fs::read_symlink(processFolder / "exe", error);
-    if (!error && !target.empty())
-        return baseName(target.string());
+    return error ? std::string() : withoutDeletedMark(target.string());
+}
+
+std::string executableName(const fs::path& processFolder)
+{
+    if (auto path = executablePath(processFolder); !path.empty())
+        return baseName(std::move(path));
     if (auto argument0 = firstLine(processFolder / "cmdline", '\0'); !argument0.empty())
         return baseName(argument0);
     return firstLine(processFolder / "comm", '\n');
@@ -54,9 +66,10 @@ bool isProcessFolder(const fs::directory_entry& entry)
     const auto name = entry.path().filename().string();
     return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
 }
-} // namespace
 
-std::vector<RunningProcess> runningProcesses(const std::string& procRoot)
+// Every live process with what `describe` says of its folder, unless that is empty.
+std::vector<RunningProcess> liveProcesses(const std::string& procRoot,
+                                          std::string (*describe)(const fs::path&))
 {
     std::vector<RunningProcess> processes;
     std::error_code error;
@@ -64,7 +77,7 @@ std::vector<RunningProcess> runningProcesses(const std::string& procRoot)
         if (!isProcessFolder(entry) || hasEnded(entry.path()))
             continue;
         // A process may end while it is read; it then simply has no name.
-        if (auto name = executableName(entry.path()); !name.empty())
+        if (auto name = describe(entry.path()); !name.empty())
             processes.push_back({std::stoi(entry.path().filename().string()), std::move(name)});
     }
     std::sort(processes.begin(), processes.end(),
@@ -72,12 +85,28 @@ std::vector<RunningProcess> runningProcesses(const std::string& procRoot)
     return processes;
 }
 
+std::vector<std::string> executablesOf(std::vector<RunningProcess> processes)
+{
+    std::vector<std::string> executables;
+    for (auto& process : processes)
+        executables.push_back(std::move(process.executable));
+    return executables;
+}
+} // namespace
+
+std::vector<RunningProcess> runningProcesses(const std::string& procRoot)
+{
+    return liveProcesses(procRoot, executableName);
+}
+
 std::vector<std::string> ProcFsProcessTable::executableNames()
 {
-    std::vector<std::string> names;
-    for (auto& process : runningProcesses(procRoot_))
-        names.push_back(std::move(process.executable));
-    return names;
+    return executablesOf(runningProcesses(procRoot_));
+}
+
+std::vector<std::string> ProcFsProcessTable::executablePaths()
+{
+    return executablesOf(liveProcesses(procRoot_, executablePath));
 }
 
 } // namespace corvella::platform::posix

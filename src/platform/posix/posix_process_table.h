@@ -23,6 +23,8 @@ class ProcFsProcessTable final : public ProcessTable {
 public:
     explicit ProcFsProcessTable(std::string procRoot = "/proc") : procRoot_(std::move(procRoot)) {}
     std::vector<std::string> executableNames() override;
+    // Only the processes whose exe link can be read: the user's own, or all of them for root.
+    std::vector<std::string> executablePaths() override;
 
 private:
     std::string procRoot_;

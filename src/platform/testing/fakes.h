@@ -66,7 +66,9 @@ public:
 class FixedProcessTable final : public ProcessTable {
 public:
     std::vector<std::string> executableNames() override { return names; }
+    std::vector<std::string> executablePaths() override { return paths; }
     std::vector<std::string> names;
+    std::vector<std::string> paths;
 };
 
 // Serves bodies by URL; unknown URLs give the empty text, as a failed fetch does.
