@@ -226,8 +226,8 @@ void DownloadSession::finished(Transfer& transfer, CURLcode result)
         transfer.answer = classify(transfer);
     switch (transfer.answer) {
     case Answer::Unread: retryOrFail(transfer); return; // no answer at all
-    case Answer::Refused:
-    case Answer::WriteFailed: finish(DownloadEnd::Failed); return;
+    case Answer::Refused: finish(DownloadEnd::Failed); return;
+    case Answer::WriteFailed: finish(DownloadEnd::CannotWrite); return;
     case Answer::RangeIgnored:
     case Answer::WrongRange:
         if (transfer.role == Role::Whole)
@@ -268,7 +268,7 @@ void DownloadSession::fallBackToWhole()
     transfers_.clear();
     // What the parts wrote may be right, but only bytes from the one answer are kept.
     if (!file_.truncate(0)) {
-        finish(DownloadEnd::Failed);
+        finish(DownloadEnd::CannotWrite);
         return;
     }
     counters_.received = 0;
@@ -285,7 +285,7 @@ void DownloadSession::retryOrFail(Transfer& transfer)
     if (transfer.role == Role::Whole) {
         // Without ranges the file can only start again from its first byte.
         if (!file_.truncate(0)) {
-            finish(DownloadEnd::Failed);
+            finish(DownloadEnd::CannotWrite);
             return;
         }
         counters_.received -= transfer.next;

@@ -69,7 +69,7 @@ void download(TaskState& state)
 {
     state.setSavedFile(state.parameters.targetFile);
     std::int64_t length = 0;
-    DownloadEnd end = DownloadEnd::Failed;
+    DownloadEnd end = DownloadEnd::CannotWrite;
     if (auto file = createTarget(state)) {
         {
             DownloadSession session(state.multi.get(), state.parameters, *file, state.counters,

@@ -28,8 +28,10 @@ struct DownloadParameters {
     Notify notify;
 };
 
-// How the download task ended, readable after TaskEnded.
-enum class DownloadEnd { Running, Complete, Failed, Stopped };
+// How the download task ended, readable after TaskEnded. Failed is the network's fault (no
+// connection, a refusal, answers that never completed); CannotWrite is the local disk's (the
+// target could not be created, or a write or truncation of it failed).
+enum class DownloadEnd { Running, Complete, Failed, Stopped, CannotWrite };
 
 // Downloads one file over HTTP on threads of its own, in up to `connections` ranged parts.
 // The counters may be read from any thread at any time.
@@ -50,7 +52,7 @@ public:
     DownloadEnd end() const;
     // The file the bytes go to: the target, or when its name was taken and the answer to
     // TargetExists was 0, the first free "name(N).ext" beside it (N up to 99). Any other
-    // answer, or no free name, fails the task without touching what is there.
+    // answer, or no free name, ends the task with CannotWrite without touching what is there.
     std::string savedFile() const;
     // Stops the task, as the destructor does.
     void stop();

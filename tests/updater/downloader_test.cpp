@@ -1,4 +1,6 @@
+#include "platform/positioned_file.h"
 #include "support/temp_folder.h"
+#include "updater/download_session.h"
 #include "updater/downloader.h"
 #include "updater/package_server.h"
 
@@ -271,7 +273,7 @@ TEST(Downloader, ExistingTargetIsAskedAboutAndNeverWrittenOver)
         for (const char* name : c.taken)
             EXPECT_EQ(readFile(folder.file(name)), "old") << name;
         if (c.saved == nullptr) {
-            EXPECT_EQ(downloader.end(), DownloadEnd::Failed);
+            EXPECT_EQ(downloader.end(), DownloadEnd::CannotWrite);
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}),
                       static_cast<long>(c.taken.size()));
         } else {
@@ -279,6 +281,62 @@ TEST(Downloader, ExistingTargetIsAskedAboutAndNeverWrittenOver)
             EXPECT_EQ(downloader.savedFile(), folder.file(c.saved));
             EXPECT_TRUE(readFile(folder.file(c.saved)) == package);
         }
+    }
+}
+
+TEST(Downloader, TargetThatCannotBeCreatedIsALocalFailure)
+{
+    const TempFolder folder;
+    const PackageServer server(packageBytes(5000), ServerBehaviour::Honest);
+    Notifications notifications;
+    Downloader downloader;
+    ASSERT_TRUE(downloader.addTask(
+        parametersFor(server.url(), folder.file("missing/temp.zip"), notifications)));
+    ASSERT_TRUE(notifications.waitForEnd());
+
+    EXPECT_EQ(downloader.end(), DownloadEnd::CannotWrite);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+// A disk that holds `room` bytes and may refuse to be emptied.
+class SmallDisk final : public platform::PositionedFile {
+public:
+    SmallDisk(std::int64_t room, bool truncates) : room_(room), truncates_(truncates) {}
+    bool writeAt(std::int64_t offset, const char*, std::size_t size) override
+    {
+        return offset + static_cast<std::int64_t>(size) <= room_;
+    }
+    bool truncate(std::int64_t) override { return truncates_; }
+    std::int64_t length() const override { return 0; }
+
+private:
+    const std::int64_t room_;
+    const bool truncates_;
+};
+
+TEST(DownloadSession, WritesTheDiskRefusesEndTheTaskAsALocalFailure)
+{
+    struct Case {
+        const char* what;
+        ServerBehaviour behaviour;
+        SmallDisk disk;
+    };
+    const Case cases[] = {
+        {"disk full half way", ServerBehaviour::Honest, {50'000, true}},
+        {"file not emptied for the fall-back", ServerBehaviour::PartsGetWhole, {1'000'000, false}},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.what);
+        const PackageServer server(packageBytes(100'000), c.behaviour);
+        const CurlGlobal global;
+        const MultiHandle multi(curl_multi_init());
+        DownloadParameters parameters;
+        parameters.source = server.url();
+        DownloadCounters counters;
+        const std::atomic<bool> stopRequested{false};
+        DownloadSession session(multi.get(), parameters, c.disk, counters, stopRequested);
+
+        EXPECT_EQ(session.run(), DownloadEnd::CannotWrite);
     }
 }
 
