@@ -1,5 +1,6 @@
 #include "updater/installation.h"
 
+#include "platform/file_sync.h"
 #include "platform/launcher.h"
 #include "platform/process_table.h"
 #include "updater/failure_text.h"
@@ -52,21 +53,30 @@ private:
 };
 
 // Replacing the program's file while it still runs would leave the user with an old program
-// that saves into a new installation.
-void waitForProgramExit(platform::ProcessTable& processes, const std::string& program,
+// that saves into a new installation. Only this installation's program counts: a program of the
+// same name elsewhere, another user's copy say, is no reason to wait. True once it has ended.
+bool waitForProgramExit(platform::ProcessTable& processes, const fs::path& program,
                         const InstallHooks& hooks)
 {
+    // The system reports executables by their resolved paths.
+    std::error_code error;
+    fs::path resolved = fs::weakly_canonical(program, error);
+    if (error)
+        resolved = program;
     const auto isRunning = [&] {
-        const auto names = processes.executableNames();
-        return std::find(names.begin(), names.end(), program) != names.end();
+        const auto paths = processes.executablePaths();
+        return std::find(paths.begin(), paths.end(), resolved.string()) != paths.end();
     };
     const milliseconds step = std::max(hooks.lookInterval, milliseconds(1));
-    for (milliseconds waited{0}; waited < hooks.programExitWait && isRunning(); waited += step) {
+    for (milliseconds waited{0}; waited < hooks.programExitWait; waited += step) {
+        if (!isRunning())
+            return true;
         if (hooks.pause)
             hooks.pause(step);
         else
             std::this_thread::sleep_for(step);
     }
+    return !isRunning();
 }
 
 bool isBareFileName(const std::string& name)
@@ -90,10 +100,36 @@ void giveRunBit(const fs::path& program)
     fs::permissions(program, added, fs::perm_options::add, ignored);
 }
 
-std::string replaceFailure(const fs::path& runDirectory, const CopyFailure& failure)
+// Takes the changes back and says what the user finds: the old installation, or where its
+// files are when not all of them could be put back.
+std::string replaceFailure(const fs::path& runDirectory, const CopyFailure& failure,
+                           RunFolderChanges& changes)
 {
-    return "更新安装失败：无法写入“" + failure.file.lexically_relative(runDirectory).string() +
-           "”（" + failureCause(failure.error) + "）。已恢复原有文件，" + nothingInstalled;
+    const std::string what = "更新安装失败：无法写入“" +
+                             failure.file.lexically_relative(runDirectory).string() + "”（" +
+                             failureCause(failure.error) + "）。";
+    if (changes.takeBack())
+        return what + "已恢复原有文件，" + nothingInstalled;
+    if (changes.backupFolder().empty())
+        return what + "已恢复原有文件，但部分新文件未能删除。";
+    return what + "原有文件未能全部恢复，未恢复的文件保存在文件夹“" +
+           changes.backupFolder().string() + "”中。";
+}
+
+// A power cut after the old files are gone must not find the new ones still in the cache only.
+void writeThrough(const RunFolderChanges::Placed& placed, const InstallHooks& hooks)
+{
+    // Failures are not looked at: everything is in place, and the old files are no safer kept.
+    const auto sync = [&hooks](const fs::path& path, bool (*platformSync)(const std::string&)) {
+        if (hooks.sync)
+            hooks.sync(path);
+        else
+            platformSync(path.string());
+    };
+    for (const fs::path& file : placed.files)
+        sync(file, platform::syncFile);
+    for (const fs::path& folder : placed.folders)
+        sync(folder, platform::syncFolder);
 }
 
 struct Placed {
@@ -119,13 +155,15 @@ std::variant<Placed, std::string> place(const InstallRequest& request,
         return "更新安装失败：" + unpacked.reason + "。" + nothingInstalled;
 
     const std::string& recorded = request.recordedProgramName;
-    waitForProgramExit(processes, recorded.empty() ? packagedProgramName : recorded, hooks);
+    const std::string programName = isBareFileName(recorded) ? recorded : packagedProgramName;
+    if (!waitForProgramExit(processes, runDirectory / programName, hooks))
+        return "“" + programName + "”仍在运行，请关闭后重新升级。" + nothingInstalled;
 
     RunFolderChanges changes(runDirectory, hooks.beforePlacing);
     const std::set<std::string> keepAsIs = {fs::path(request.updaterFileName).filename().string(),
                                             packageFolderName, packageFileName};
     if (auto failure = copyTree(temporary.folder(), runDirectory, changes, keepAsIs))
-        return replaceFailure(runDirectory, *failure);
+        return replaceFailure(runDirectory, *failure, changes);
 
     Placed placed;
     if (isBareFileName(recorded)) {
@@ -133,12 +171,13 @@ std::variant<Placed, std::string> place(const InstallRequest& request,
         const fs::path program = runDirectory / recorded;
         if (recorded != packagedProgramName && fs::exists(newProgram, error))
             if (auto moveError = changes.placeFile(newProgram, program))
-                return replaceFailure(runDirectory, {program, moveError});
+                return replaceFailure(runDirectory, {program, moveError}, changes);
         if (fs::is_regular_file(program, error)) {
             giveRunBit(program);
             placed.programToStart = fs::absolute(program, error);
         }
     }
+    writeThrough(changes.placed(), hooks);
     changes.keep();
     return placed;
 }

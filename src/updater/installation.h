@@ -30,19 +30,25 @@ struct InstallOutcome {
 };
 
 // How long to wait for the recorded program to end, and what tests replace: the pause between
-// looks at the process table and a fault on putting a file into the run directory.
+// looks at the process table, a fault on putting a file into the run directory, and the
+// writing through to the disk of what was put in.
 struct InstallHooks {
     std::chrono::milliseconds programExitWait{5000};
     std::chrono::milliseconds lookInterval{100};
     std::function<void(std::chrono::milliseconds)> pause; // sleeps when empty
     // An error stands for a failed write (a full disk, say); nothing fails when empty.
     std::function<std::error_code(const std::filesystem::path& target)> beforePlacing;
+    // Called for each placed file, then for each folder whose entries changed; the platform's
+    // file and folder sync when empty.
+    std::function<void(const std::filesystem::path& placed)> sync;
 };
 
 // Installs the verified package temp.zip of the run directory wholly or not at all: unpacks it
-// into temp, waits (bounded) until the recorded program no longer runs, copies the tree over the
-// run directory with every replaced file moved aside first (restored if any step fails), removes
-// temp and temp.zip in every case, gives the new main program the recorded name and starts it.
+// into temp, waits (bounded) until no process runs the recorded program of the run directory
+// (and installs nothing when one still does), copies the tree over the run directory with every
+// replaced file moved aside first (restored if any step fails), writes the new files through to
+// the disk before the old ones go, removes temp and temp.zip in every case, gives the new main
+// program the recorded name and starts it.
 InstallOutcome installPackage(const InstallRequest& request, platform::ProcessTable& processes,
                               platform::Launcher& launcher, const InstallHooks& hooks = {});
 

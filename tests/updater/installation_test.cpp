@@ -1,12 +1,16 @@
 #include "platform/testing/fakes.h"
 #include "support/temp_folder.h"
 #include "support/zip_fixture.h"
+#include "updater/failure_text.h"
 #include "updater/installation.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 
 namespace corvella::updater {
 namespace {
@@ -62,6 +66,11 @@ struct Scene {
     }
 
     std::string quotedPath(const std::string& name) const { return "\"" + run.file(name) + "\""; }
+    // As the system names the executable of a process started from the run folder.
+    std::string resolved(const std::string& name) const
+    {
+        return fs::weakly_canonical(run.path() / name).string();
+    }
 
     bool leftNoTemporaries() const
     {
@@ -216,13 +225,13 @@ TEST(Installation, WaitsForRecordedProgramToEndBeforeReplacingIt)
 {
     Scene scene;
     scene.writePackage(fullPackage);
-    scene.processes.names = {"update", "MyLauncher"};
+    scene.processes.paths = {scene.resolved("update"), scene.resolved("MyLauncher")};
     scene.hooks.pause = [&scene](milliseconds step) {
         EXPECT_EQ(readFile(scene.run.file("MyLauncher")), "old program")
             << "replaced while running";
         scene.paused += step;
         if (scene.paused >= milliseconds(300))
-            scene.processes.names = {"update"};
+            scene.processes.paths = {scene.resolved("update")};
     };
 
     ASSERT_TRUE(scene.install().installed);
@@ -231,17 +240,195 @@ TEST(Installation, WaitsForRecordedProgramToEndBeforeReplacingIt)
     EXPECT_EQ(readFile(scene.run.file("MyLauncher")), "new program");
 }
 
-TEST(Installation, GivesUpWaitingAfterTheBound)
+TEST(Installation, OnlyThisInstallationsProgramStillRunningAfterTheBoundStopsIt)
+{
+    struct Case {
+        const char* what;
+        std::function<std::vector<std::string>(const Scene&)> running;
+        bool installed;
+        milliseconds paused;
+    };
+    const Case cases[] = {
+        {"the same name elsewhere",
+         [](const Scene&) {
+             return std::vector<std::string>{"/home/other/MyLauncher", "/opt/MyLauncher"};
+         },
+         true, milliseconds(0)},
+        {"this installation's program",
+         [](const Scene& scene) { return std::vector{scene.resolved("MyLauncher")}; }, false,
+         milliseconds(2000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        scene.writePackage(fullPackage);
+        scene.processes.names = {"MyLauncher"};
+        scene.processes.paths = c.running(scene);
+        scene.hooks.programExitWait = milliseconds(2000);
+        auto before = snapshot(scene.run.path());
+        before.erase(packageFileName);
+
+        const auto outcome = scene.install();
+
+        EXPECT_EQ(outcome.installed, c.installed);
+        EXPECT_EQ(scene.paused, c.paused);
+        EXPECT_TRUE(scene.leftNoTemporaries());
+        if (!c.installed) {
+            EXPECT_EQ(outcome.message,
+                      "“MyLauncher”仍在运行，请关闭后重新升级。未安装任何文件，原版本保持不变。");
+            EXPECT_EQ(snapshot(scene.run.path()), before);
+            EXPECT_TRUE(scene.launcher.runs.empty());
+        }
+    }
+}
+
+TEST(Installation, OldFilesThatCannotBePutBackAreKeptAndTheMessageSaysWhere)
 {
     Scene scene;
     scene.writePackage(fullPackage);
-    scene.processes.names = {"MyLauncher"};
-    scene.hooks.programExitWait = milliseconds(2000);
+    // The new readme is in place when the disk fills up; something then takes its name so
+    // that neither it nor the old one can go back there.
+    scene.hooks.beforePlacing = [&scene](const fs::path& target) {
+        if (target != scene.run.path() / "lib/two.so")
+            return std::error_code();
+        fs::remove(scene.run.file("readme.txt"));
+        scene.run.write("readme.txt/in the way", "x");
+        return std::make_error_code(std::errc::no_space_on_device);
+    };
+
+    const auto outcome = scene.install();
+
+    EXPECT_FALSE(outcome.installed);
+    const fs::path backup = scene.run.path() / ".update-backup";
+    EXPECT_NE(outcome.message.find("磁盘空间不足"), std::string::npos) << outcome.message;
+    EXPECT_NE(outcome.message.find("“" + backup.string() + "”"), std::string::npos)
+        << outcome.message;
+    EXPECT_EQ(outcome.message.find("原版本保持不变"), std::string::npos) << outcome.message;
+    EXPECT_EQ(readFile((backup / "readme.txt").string()), "old readme");
+    EXPECT_EQ(readFile(scene.run.file("MyLauncher")), "old program");
+    EXPECT_TRUE(scene.leftNoTemporaries());
+}
+
+// A folder on another file system than the temporary folder, removed with everything in it at
+// the end; empty when the machine has no such place.
+class FolderOnOtherFileSystem {
+public:
+    explicit FolderOnOtherFileSystem(const fs::path& near)
+    {
+        struct stat nearInfo {};
+        if (::stat(near.c_str(), &nearInfo) != 0)
+            return;
+        for (const char* base : {"/dev/shm", "/run/user", "/var/tmp"}) {
+            struct stat info {};
+            if (::stat(base, &info) != 0 || info.st_dev == nearInfo.st_dev)
+                continue;
+            std::string name = std::string(base) + "/corvella-test-XXXXXX";
+            if (::mkdtemp(name.data()) != nullptr) {
+                path_ = name;
+                return;
+            }
+        }
+    }
+    ~FolderOnOtherFileSystem()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            fs::remove_all(path_, ignored);
+    }
+    FolderOnOtherFileSystem(const FolderOnOtherFileSystem&) = delete;
+    FolderOnOtherFileSystem& operator=(const FolderOnOtherFileSystem&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+TEST(Installation, SubfolderLinkedToAnotherFileSystemIsReplacedAndRestoredLikeAnyOther)
+{
+    struct Case {
+        const char* what;
+        const char* failAt; // nullptr: nothing fails
+    };
+    for (const Case& c : {Case{"installed", nullptr}, Case{"failing later", "shared/deeper/z"}}) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        const FolderOnOtherFileSystem elsewhere(scene.run.path());
+        if (elsewhere.path().empty())
+            GTEST_SKIP() << "no second file system to link to";
+        std::ofstream(elsewhere.path() / "plugin.so") << "old plugin";
+        fs::permissions(elsewhere.path() / "plugin.so", fs::perms::owner_read);
+        fs::create_directory_symlink(elsewhere.path(), scene.run.path() / "shared");
+        auto entries = fullPackage;
+        entries.push_back(zipFile("shared/plugin.so", "new plugin"));
+        entries.push_back(zipFile("shared/deeper/z", "z"));
+        scene.writePackage(entries);
+        if (c.failAt)
+            scene.hooks.beforePlacing = [&scene, &c](const fs::path& target) {
+                return target == scene.run.path() / c.failAt
+                           ? std::make_error_code(std::errc::no_space_on_device)
+                           : std::error_code();
+            };
+        auto before = snapshot(scene.run.path());
+        before.erase(packageFileName);
+        const auto elsewhereBefore = snapshot(elsewhere.path());
+
+        const auto outcome = scene.install();
+
+        EXPECT_EQ(outcome.installed, c.failAt == nullptr) << outcome.message;
+        if (outcome.installed) {
+            EXPECT_EQ(readFile(scene.run.file("shared/plugin.so")), "new plugin");
+            EXPECT_EQ(readFile(scene.run.file("shared/deeper/z")), "z");
+            EXPECT_FALSE(fs::exists(scene.run.file(".update-backup")));
+        } else {
+            EXPECT_NE(outcome.message.find("原版本保持不变"), std::string::npos) << outcome.message;
+            EXPECT_EQ(snapshot(scene.run.path()), before);
+            EXPECT_EQ(snapshot(elsewhere.path()), elsewhereBefore);
+        }
+    }
+}
+
+TEST(Installation, NewFilesAndTheirFoldersReachTheDiskBeforeTheOldFilesGo)
+{
+    Scene scene;
+    scene.writePackage(fullPackage);
+    std::vector<std::string> synced;
+    scene.hooks.sync = [&](const fs::path& placed) {
+        EXPECT_EQ(readFile(scene.run.file(".update-backup/MyLauncher")), "old program");
+        synced.push_back(placed.lexically_relative(scene.run.path()).string());
+    };
 
     ASSERT_TRUE(scene.install().installed);
 
-    EXPECT_EQ(scene.paused, milliseconds(2000));
-    EXPECT_EQ(readFile(scene.run.file("MyLauncher")), "new program");
+    const std::vector<std::string> files(synced.begin(), synced.end() - 2);
+    const std::vector<std::string> folders(synced.end() - 2, synced.end());
+    EXPECT_THAT(files, ::testing::UnorderedElementsAre("readme.txt", "lib/one.so", "lib/two.so",
+                                                       "MyLauncher"));
+    EXPECT_THAT(folders, ::testing::UnorderedElementsAre(".", "lib"));
+}
+
+TEST(FailureCause, SaysTheCommonCausesInWordsAndNeverInTheSystemsEnglish)
+{
+    struct Case {
+        std::errc error;
+        const char* words;
+    };
+    const Case cases[] = {
+        {std::errc::no_space_on_device, "磁盘空间不足"},
+        {std::errc::permission_denied, "没有写入权限"},
+        {std::errc::operation_not_permitted, "没有写入权限"},
+        {std::errc::read_only_file_system, "磁盘是只读的"},
+        {std::errc::cross_device_link, "文件不能在两个磁盘之间移动"},
+        {std::errc::device_or_resource_busy, "文件正在使用中"},
+        {std::errc::text_file_busy, "文件正在使用中"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(failureCause(std::make_error_code(c.error)), c.words);
+
+    const auto other = std::make_error_code(std::errc::protocol_error);
+    const std::string words = failureCause(other);
+    EXPECT_EQ(words.find(other.message()), std::string::npos) << words;
+    EXPECT_NE(words.find(std::to_string(other.value())), std::string::npos) << words;
 }
 
 } // namespace
