@@ -5,7 +5,7 @@
 
 namespace corvella::platform {
 
-// The running processes of the system, by executable file name.
+// The running processes of the system, by executable file name or path.
 class ProcessTable {
 public:
     virtual ~ProcessTable() = default;
