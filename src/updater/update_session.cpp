@@ -8,6 +8,9 @@ namespace corvella::updater {
 namespace {
 constexpr const char* downloadFailedMessage =
     "升级包下载失败（网络中断或服务器无法访问），未安装任何文件，原版本保持不变。";
+constexpr const char* cannotSaveMessage =
+    "升级包无法保存到程序文件夹（磁盘空间不足、没有写入权限，或旧的“temp.zip”无法删除），"
+    "未安装任何文件，原版本保持不变。";
 
 void removeFile(const std::string& file)
 {
@@ -80,8 +83,10 @@ void UpdateSession::verifyAndInstall()
     const DownloadEnd end = downloader_.end();
     if (end != DownloadEnd::Complete || saved != packageFile()) {
         removeFile(saved);
-        if (end != DownloadEnd::Stopped)
+        if (end == DownloadEnd::Failed)
             emit ended(false, QString::fromUtf8(downloadFailedMessage));
+        else if (end != DownloadEnd::Stopped)
+            emit ended(false, QString::fromUtf8(cannotSaveMessage));
         return;
     }
     const auto verdict = verifyPackage(saved, plan_.promise, plan_.publicKeyHex);

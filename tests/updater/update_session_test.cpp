@@ -96,6 +96,24 @@ TEST_F(UpdateSessionTest, PackageThatDoesNotVerifyIsRemovedAndTheUserToldWhy)
     }
 }
 
+TEST_F(UpdateSessionTest, PackageThatCannotBeSavedIsNotTakenForANetworkFault)
+{
+    const std::string bytes = newPackage();
+    PackageServer server(bytes, ServerBehaviour::Honest);
+    // A leftover that cannot be removed: the download goes elsewhere and is not installed.
+    fs::create_directories(package() / "inside");
+    UpdateSession session(planFor(server.url(), promiseFor(bytes, maker)), processes, launcher);
+    QSignalSpy ended(&session, &UpdateSession::ended);
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(ended.wait(10'000));
+    EXPECT_FALSE(ended[0][0].toBool());
+    EXPECT_TRUE(ended[0][1].toString().contains("无法保存到程序文件夹"))
+        << ended[0][1].toString().toStdString();
+    EXPECT_FALSE(fs::exists(fs::path(run.path()) / "temp(1).zip"));
+    EXPECT_FALSE(fs::exists(fs::path(run.path()) / "MyLauncher"));
+    EXPECT_TRUE(launcher.runs.empty());
+}
+
 TEST_F(UpdateSessionTest, StoppingDuringTheDownloadInstallsNothingAndLeavesNoPackage)
 {
     const std::string bytes = newPackage() + std::string(200'000, 'x');
