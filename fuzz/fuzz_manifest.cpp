@@ -7,16 +7,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    using namespace corvella;
     using namespace corvella::updatecheck;
     FuzzedDataProvider input(data, size);
     const std::string path = input.ConsumeRandomLengthString(64);
     const std::string attribute = input.ConsumeRandomLengthString(32);
     const std::string body = input.ConsumeRemainingBytesAsString();
 
-    manifestValue(body, path, attribute);
+    fuzz::require(fuzz::isUtf8(manifestValue(body, path, attribute)), "a manifest value is UTF-8");
     for (const char* asked :
          {versionAttribute, releaseNotesAttribute, packageUrlAttribute, packageSizeAttribute,
           packageSha256Attribute, packageSignatureAttribute})
-        manifestValue(body, versionInfoPath, asked);
+        fuzz::require(fuzz::isUtf8(manifestValue(body, versionInfoPath, asked)),
+                      "a manifest value is UTF-8");
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -25,6 +26,12 @@ inline void require(bool holds, const char* promise)
         std::fprintf(stderr, "broken promise: %s\n", promise);
         std::abort();
     }
+}
+
+// Texts handed to the windows are UTF-8 whatever bytes they came from.
+inline bool isUtf8(std::string_view text)
+{
+    return QByteArrayView(text.data(), static_cast<qsizetype>(text.size())).isValidUtf8();
 }
 
 // Readers that take a path get their bytes through a file in a folder of the fuzzer's own,

@@ -6,7 +6,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace corvella;
-    if (const auto text = mainwindow::timeTextFromPage(fuzz::bytesOf(data, size)))
+    if (const auto text = mainwindow::timeTextFromPage(fuzz::bytesOf(data, size))) {
+        fuzz::require(fuzz::isUtf8(*text), "the time text is UTF-8");
         common::parseDateTimeText(*text);
+    }
     return 0;
 }

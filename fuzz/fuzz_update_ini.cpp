@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string otherKey = input.ConsumeRandomLengthString(40);
     const std::string ini = fuzz::scratchFile("update.ini", input.ConsumeRemainingBytesAsString());
 
-    updatecheck::recordedProgramName(ini);
+    fuzz::require(fuzz::isUtf8(updatecheck::recordedProgramName(ini)), "a stored value is UTF-8");
     const std::string otherBefore = updatecheck::readProfileString(ini, otherSection, otherKey);
     if (!updatecheck::writeProfileString(ini, section, key, value))
         return 0;
