@@ -253,4 +253,9 @@ std::string recordedProgramName(const std::string& iniFile)
     return readProfileString(iniFile, programSection, programKey);
 }
 
+std::string recordedProgramVersion(const std::string& iniFile)
+{
+    return readProfileString(iniFile, versionSection, versionKey);
+}
+
 } // namespace corvella::updatecheck

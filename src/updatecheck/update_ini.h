@@ -19,5 +19,6 @@ std::string readProfileString(const std::string& file, const std::string& sectio
 // "程序"/"程序名称" := the executable's file name, then "版本"/"版本号" := programVersion.
 void recordRunningProgram(const std::string& iniFile, const std::string& executableName);
 std::string recordedProgramName(const std::string& iniFile);
+std::string recordedProgramVersion(const std::string& iniFile);
 
 } // namespace corvella::updatecheck

@@ -1,5 +1,7 @@
 #include "updater/package_verification.h"
 
+#include "updatecheck/manifest.h"
+
 #include <array>
 #include <charconv>
 #include <filesystem>
@@ -77,7 +79,7 @@ struct Reading {
 };
 
 // One pass feeds both the digest and the signature check.
-std::optional<Reading> readPackage(const std::string& file)
+std::optional<Reading> readPackage(const std::string& file, const std::string& version)
 {
     std::ifstream stream(file, std::ios::binary);
     if (!stream)
@@ -86,6 +88,9 @@ std::optional<Reading> readPackage(const std::string& file)
     crypto_hash_sha256_state hashing;
     crypto_hash_sha256_init(&hashing);
     crypto_sign_init(&reading.signing);
+    const std::string preamble = updatecheck::packageSignaturePreamble(version);
+    crypto_sign_update(&reading.signing, reinterpret_cast<const unsigned char*>(preamble.data()),
+                       preamble.size());
     std::vector<char> block(blockSize);
     while (stream.read(block.data(), static_cast<std::streamsize>(block.size())) ||
            stream.gcount() > 0) {
@@ -126,7 +131,7 @@ PackageVerdict verifyPackage(const std::string& file, const PackagePromise& prom
     if (size != promised->size)
         return PackageVerdict::SizeMismatch;
 
-    auto reading = readPackage(file);
+    auto reading = readPackage(file, promise.version);
     if (!reading)
         return PackageVerdict::Unreadable;
     if (reading->size != promised->size)

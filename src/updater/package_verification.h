@@ -7,9 +7,10 @@ namespace corvella::updater {
 
 // What the manifest promises about the package.
 struct PackagePromise {
+    std::string version;      // the version the package is released as; signed with it
     std::string size;         // decimal bytes, as in the manifest
     std::string sha256Hex;    // 64 hexadecimal digits
-    std::string signatureHex; // Ed25519ph signature of the package bytes, 128 hex digits
+    std::string signatureHex; // Ed25519ph over the version preamble and the package, 128 hex
 };
 
 enum class PackageVerdict {

@@ -6,7 +6,9 @@
 #include "common/settings.h"
 #include "updatecheck/address_store.h"
 #include "updatecheck/manifest.h"
+#include "updatecheck/update_ini.h"
 #include "updatecheck/updater_command_line.h"
+#include "updatecheck/version_offer.h"
 
 namespace corvella::updater {
 
@@ -22,6 +24,12 @@ std::string addressFailureMessage(updatecheck::AddressFailure failure)
         return "升级地址库 address.dll 中的“更新地址”不是文本，升级已停止。";
     }
     return {};
+}
+
+std::string notNewerMessage(const std::string& offered, const std::string& installed)
+{
+    return "服务器上的版本“" + offered + "”不比已安装的版本“" + installed +
+           "”新，无需升级，原版本保持不变。";
 }
 
 std::string trimmedBlanks(const std::string& text)
@@ -50,12 +58,20 @@ UpdaterStart prepareUpdater(const common::RunLocation& location, const common::S
     };
     UpdaterStart start;
     start.packageUrl = trimmedBlanks(value(updatecheck::packageUrlAttribute));
-    start.promise = {value(updatecheck::packageSizeAttribute),
+    start.promise = {value(updatecheck::versionAttribute), value(updatecheck::packageSizeAttribute),
                      value(updatecheck::packageSha256Attribute),
                      value(updatecheck::packageSignatureAttribute)};
 
     if (!updatecheck::acceptsArguments(arguments)) {
         prompter.inform(refusedCommandLineMessage, common::MessageIcon::Error);
+        return {};
+    }
+    // The launcher asks only when the manifest names a newer version; a manifest changed since,
+    // to offer an older release, is not followed.
+    const std::string installed = updatecheck::recordedProgramVersion(location.file("update.ini"));
+    if (!installed.empty() && !updatecheck::offersUpdate(start.promise.version, installed)) {
+        prompter.inform(notNewerMessage(start.promise.version, installed),
+                        common::MessageIcon::Information);
         return {};
     }
     start.proceed = true;

@@ -24,7 +24,8 @@ struct UpdaterStart {
 };
 
 // Reads the manifest URL from the address store, fetches the manifest, takes the package's
-// address and promise from it, then checks the arguments (program name first). The network
+// address and promise from it, then checks the arguments (program name first) and that the
+// manifest's version is newer than the one update.ini records. The network
 // is reached only once the address store has been read; the arguments are checked only after
 // the manifest was fetched.
 UpdaterStart prepareUpdater(const common::RunLocation& location, const common::Settings& settings,

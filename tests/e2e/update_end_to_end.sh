@@ -43,7 +43,7 @@ make_run_folder() { # folder
   printf '#!/bin/sh\necho old\n' > "$run/MyLauncher"
   chmod 755 "$run/MyLauncher"
   echo "old file" > "$run/docs/a.txt"
-  printf '[程序]\r\n程序名称=MyLauncher\r\n版本号=1.0.0.6\r\n' | iconv -f UTF-8 -t GBK > "$run/update.ini"
+  printf '[程序]\r\n程序名称=MyLauncher\r\n[版本]\r\n版本号=1.0.0.6\r\n' | iconv -f UTF-8 -t GBK > "$run/update.ini"
   "$release" address create "$run/address.dll" "$base/soft/vexo.xml"
 }
 publish() { # zip served as the package ("" for none), zip the manifest describes

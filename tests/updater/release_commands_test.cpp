@@ -181,12 +181,17 @@ TEST_F(ReleaseCommandsTest, ManifestReadsBackAndItsPackageVerifiesWithTheKeygenK
     EXPECT_EQ(value(updatecheck::releaseNotesAttribute),
               "修复了若干问题\\r\\支持 <&\"'> 与 \\r\\ 标记");
     EXPECT_EQ(value(updatecheck::packageUrlAttribute), "http://a.example/soft/update.zip?a=1&b=2");
-    const PackagePromise promise{value(updatecheck::packageSizeAttribute),
-                                 value(updatecheck::packageSha256Attribute),
-                                 value(updatecheck::packageSignatureAttribute)};
+    const PackagePromise promise{
+        value(updatecheck::versionAttribute), value(updatecheck::packageSizeAttribute),
+        value(updatecheck::packageSha256Attribute), value(updatecheck::packageSignatureAttribute)};
     EXPECT_EQ(promise.size, std::to_string(fs::file_size(folder.file("update.zip"))));
     EXPECT_EQ(verifyPackage(folder.file("update.zip"), promise, publicKey),
               PackageVerdict::Verified);
+    // The same package offered as another version does not verify.
+    PackagePromise offeredAsNewer = promise;
+    offeredAsNewer.version = "1.0.0.9";
+    EXPECT_EQ(verifyPackage(folder.file("update.zip"), offeredAsNewer, publicKey),
+              PackageVerdict::BadSignature);
 }
 
 TEST_F(ReleaseCommandsTest, RefusesWithOneLineAndExitCodeTwo)

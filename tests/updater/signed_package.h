@@ -30,17 +30,21 @@ struct KeyPair {
 };
 
 // Signed in one piece, so that the verifier's block-wise reading is checked against it.
-inline PackagePromise promiseFor(const std::string& bytes, const KeyPair& signer)
+inline PackagePromise promiseFor(const std::string& bytes, const KeyPair& signer,
+                                 const std::string& version = "1.0.0.7")
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     unsigned char digest[crypto_hash_sha256_BYTES];
     crypto_hash_sha256(digest, data, bytes.size());
     crypto_sign_state state;
     crypto_sign_init(&state);
+    const std::string preamble = "Corvella update package\n" + version + "\n";
+    crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(preamble.data()),
+                       preamble.size());
     crypto_sign_update(&state, data, bytes.size());
     unsigned char signature[crypto_sign_BYTES];
     crypto_sign_final_create(&state, signature, nullptr, signer.secretKey);
-    return {std::to_string(bytes.size()), hex(digest, sizeof digest),
+    return {version, std::to_string(bytes.size()), hex(digest, sizeof digest),
             hex(signature, sizeof signature)};
 }
 

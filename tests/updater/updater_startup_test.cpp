@@ -48,10 +48,28 @@ TEST_F(UpdaterStartup, TakesPackageAddressAndPromiseFromTheManifest)
     const auto start = prepare(acceptedArguments);
     EXPECT_TRUE(start.proceed);
     EXPECT_EQ(start.packageUrl, "http://h/p/new.zip");
+    EXPECT_EQ(start.promise.version, "1.0.0.7");
     EXPECT_EQ(start.promise.size, "123");
     EXPECT_EQ(start.promise.sha256Hex, "ab");
     EXPECT_EQ(start.promise.signatureHex, "cd");
     EXPECT_TRUE(prompter.shown().empty());
+}
+
+TEST_F(UpdaterStartup, RefusesAVersionThatIsNotNewerThanTheInstalledOne)
+{
+    createStore();
+    http.bodies[manifestUrl] = common::utf8ToGbk(
+        "<最新版本><版本信息 版本号=\"1.0.0.5\" 下载地址=\"http://h/old.zip\"/></最新版本>");
+    for (const char* installed : {"1.0.0.5", "1.0.0.6"}) {
+        std::ofstream(location.file("update.ini"))
+            << common::utf8ToGbk(std::string("[版本]\r\n版本号=") + installed + "\r\n");
+        prompter.clear();
+        EXPECT_FALSE(prepare(acceptedArguments).proceed) << installed;
+        ASSERT_EQ(prompter.shown().size(), 1U);
+        EXPECT_NE(prompter.shown()[0].text.find("无需升级"), std::string::npos);
+    }
+    std::ofstream(location.file("update.ini")) << common::utf8ToGbk("[版本]\r\n版本号=1.0.0.4\r\n");
+    EXPECT_TRUE(prepare(acceptedArguments).proceed);
 }
 
 TEST_F(UpdaterStartup, WithoutManifestTheWindowStillOpensWithNoAddress)

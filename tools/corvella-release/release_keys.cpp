@@ -1,5 +1,7 @@
 #include "release_keys.h"
 
+#include "updatecheck/manifest.h"
+
 #include <QFile>
 
 #include <array>
@@ -99,7 +101,8 @@ Failure createSecretKey(const std::string& secretFile, std::string& publicKeyHex
     return std::nullopt;
 }
 
-Failure sealPackage(const std::string& package, const std::string& secretFile, PackageSeal& seal)
+Failure sealPackage(const std::string& package, const std::string& version,
+                    const std::string& secretFile, PackageSeal& seal)
 {
     if (Failure failure = startSodium())
         return failure;
@@ -115,6 +118,9 @@ Failure sealPackage(const std::string& package, const std::string& secretFile, P
     crypto_hash_sha256_init(&hashing);
     crypto_sign_state signing;
     crypto_sign_init(&signing);
+    const std::string preamble = updatecheck::packageSignaturePreamble(version);
+    crypto_sign_update(&signing, reinterpret_cast<const unsigned char*>(preamble.data()),
+                       preamble.size());
     std::uint64_t size = 0;
     std::vector<char> block(blockSize);
     while (stream.read(block.data(), static_cast<std::streamsize>(block.size())) ||

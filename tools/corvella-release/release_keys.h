@@ -16,10 +16,12 @@ Failure createSecretKey(const std::string& secretFile, std::string& publicKeyHex
 struct PackageSeal {
     std::uint64_t size = 0;
     std::string sha256Hex;
-    std::string signatureHex; // Ed25519ph over the whole package
+    std::string signatureHex; // Ed25519ph over the version preamble and the whole package
 };
 
-// Reads the package once and seals it with the secret key that `createSecretKey` wrote.
-Failure sealPackage(const std::string& package, const std::string& secretFile, PackageSeal& seal);
+// Reads the package once and seals it, as released under `version`, with the secret key that
+// `createSecretKey` wrote.
+Failure sealPackage(const std::string& package, const std::string& version,
+                    const std::string& secretFile, PackageSeal& seal);
 
 } // namespace corvella::tools

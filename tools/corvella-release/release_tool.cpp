@@ -95,7 +95,8 @@ Failure writeReleaseManifest(const Context& context, const std::vector<std::stri
     }
     // Five distinct options in ten operands: every one is there.
     Release release{*values["--version"], *values["--notes"], *values["--url"], {}};
-    if (Failure failure = sealPackage(*values["--package"], *values["--key"], release.seal))
+    if (Failure failure =
+            sealPackage(*values["--package"], release.version, *values["--key"], release.seal))
         return failure;
     std::string document;
     if (Failure failure = writeManifest(release, document))
