@@ -1,13 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace corvella::platform {
 
-// Writes a file's data and attributes through to the disk; false when that failed.
-bool syncFile(const std::string& path);
-// Writes a folder's entries through to the disk, so that files renamed into it, or out of it,
-// stay so after a power cut; false when that failed.
-bool syncFolder(const std::string& path);
+// Writes everything cached for the file systems that hold these paths through to the disk,
+// each file system once; false when any of them failed.
+bool syncFileSystems(const std::vector<std::string>& paths);
 
 } // namespace corvella::platform

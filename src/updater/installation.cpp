@@ -117,19 +117,19 @@ std::string replaceFailure(const fs::path& runDirectory, const CopyFailure& fail
 }
 
 // A power cut after the old files are gone must not find the new ones still in the cache only.
+// One flush of each file system holding them costs what one file's would; a flush per file
+// would cost more than the whole installation.
 void writeThrough(const RunFolderChanges::Placed& placed, const InstallHooks& hooks)
 {
     // Failures are not looked at: everything is in place, and the old files are no safer kept.
-    const auto sync = [&hooks](const fs::path& path, bool (*platformSync)(const std::string&)) {
-        if (hooks.sync)
-            hooks.sync(path);
-        else
-            platformSync(path.string());
-    };
-    for (const fs::path& file : placed.files)
-        sync(file, platform::syncFile);
+    if (hooks.sync) {
+        hooks.sync(placed.folders);
+        return;
+    }
+    std::vector<std::string> folders;
     for (const fs::path& folder : placed.folders)
-        sync(folder, platform::syncFolder);
+        folders.push_back(folder.string());
+    platform::syncFileSystems(folders);
 }
 
 struct Placed {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace corvella::platform {
 class Launcher;
@@ -38,9 +39,9 @@ struct InstallHooks {
     std::function<void(std::chrono::milliseconds)> pause; // sleeps when empty
     // An error stands for a failed write (a full disk, say); nothing fails when empty.
     std::function<std::error_code(const std::filesystem::path& target)> beforePlacing;
-    // Called for each placed file, then for each folder whose entries changed; the platform's
-    // file and folder sync when empty.
-    std::function<void(const std::filesystem::path& placed)> sync;
+    // Called once with every folder whose entries changed, before the old files go; the
+    // platform's sync of the file systems holding them when empty.
+    std::function<void(const std::vector<std::filesystem::path>& folders)> sync;
 };
 
 // Installs the verified package temp.zip of the run directory wholly or not at all: unpacks it

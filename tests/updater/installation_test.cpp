@@ -393,18 +393,18 @@ TEST(Installation, NewFilesAndTheirFoldersReachTheDiskBeforeTheOldFilesGo)
     Scene scene;
     scene.writePackage(fullPackage);
     std::vector<std::string> synced;
-    scene.hooks.sync = [&](const fs::path& placed) {
+    int syncs = 0;
+    scene.hooks.sync = [&](const std::vector<fs::path>& folders) {
+        ++syncs;
         EXPECT_EQ(readFile(scene.run.file(".update-backup/MyLauncher")), "old program");
-        synced.push_back(placed.lexically_relative(scene.run.path()).string());
+        for (const fs::path& folder : folders)
+            synced.push_back(folder.lexically_relative(scene.run.path()).string());
     };
 
     ASSERT_TRUE(scene.install().installed);
 
-    const std::vector<std::string> files(synced.begin(), synced.end() - 2);
-    const std::vector<std::string> folders(synced.end() - 2, synced.end());
-    EXPECT_THAT(files, ::testing::UnorderedElementsAre("readme.txt", "lib/one.so", "lib/two.so",
-                                                       "MyLauncher"));
-    EXPECT_THAT(folders, ::testing::UnorderedElementsAre(".", "lib"));
+    EXPECT_EQ(syncs, 1);
+    EXPECT_THAT(synced, ::testing::UnorderedElementsAre(".", "lib"));
 }
 
 TEST(FailureCause, SaysTheCommonCausesInWordsAndNeverInTheSystemsEnglish)

@@ -2,29 +2,27 @@
 #include "platform/posix/owned_fd.h"
 
 #include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace corvella::platform {
 
-namespace {
-
-bool syncOpened(const std::string& path, int flags)
+bool syncFileSystems(const std::vector<std::string>& paths)
 {
-    const posix::OwnedFd descriptor(::open(path.c_str(), flags | O_CLOEXEC));
-    return descriptor && ::fsync(descriptor.get()) == 0;
-}
-
-} // namespace
-
-bool syncFile(const std::string& path)
-{
-    // fsync needs no write access, so a read-only file is synced as well.
-    return syncOpened(path, O_RDONLY | O_NOFOLLOW);
-}
-
-bool syncFolder(const std::string& path)
-{
-    return syncOpened(path, O_RDONLY | O_DIRECTORY);
+    std::set<dev_t> synced;
+    bool allSynced = true;
+    for (const std::string& path : paths) {
+        const posix::OwnedFd descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        struct stat status {};
+        if (!descriptor || ::fstat(descriptor.get(), &status) != 0) {
+            allSynced = false;
+            continue;
+        }
+        if (synced.insert(status.st_dev).second && ::syncfs(descriptor.get()) != 0)
+            allSynced = false;
+    }
+    return allSynced;
 }
 
 } // namespace corvella::platform
