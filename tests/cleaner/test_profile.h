@@ -27,7 +27,8 @@ struct TestProfile {
 
     platform::posix::ProfileEnvironment environment() const
     {
-        return {(temp.path() / "profile").string(), nullptr, testUserId(), "tester", "/nowhere"};
+        return {
+            (temp.path() / "profile").string(), nullptr, testUserId(), "tester", "/nowhere", ""};
     }
 
     std::string folder(platform::SpecialFolder which) { return folders.locate(which).at(0).path; }

@@ -1,11 +1,10 @@
 #include "platform/posix/profile_folders.h"
 
 #include "platform/posix/atomic_file.h"
+#include "platform/posix/folder_checks.h"
 #include "platform/posix/unix_user_identity.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,25 +30,9 @@ constexpr const char* browserCacheFolders[] = {
     "qutebrowser",
 };
 
-// Folders that hold far more than temporary files; a $TMPDIR set to one of them is a mistake
-// that a purge must not act on.
-constexpr std::string_view systemFolders[] = {
-    "/bin", "/boot", "/dev",  "/etc", "/home", "/lib", "/lib64", "/media", "/mnt",
-    "/opt", "/proc", "/root", "/run", "/sbin", "/srv", "/sys",   "/usr",   "/var",
-};
-
-bool isMistakenTemporary(const std::string& folder, const std::optional<std::string>& home)
-{
-    const auto path = std::filesystem::path(folder).lexically_normal().string();
-    if (path == "/" || std::find(std::begin(systemFolders), std::end(systemFolders), path) !=
-                           std::end(systemFolders))
-        return true;
-    if (!home)
-        return false;
-    const auto homePath = std::filesystem::path(*home).lexically_normal().string();
-    // The home folder itself or any folder above it.
-    return homePath == path || homePath.starts_with(path + "/");
-}
+// Files at the top of a browser's settings, never of its cache: a cache home that holds them
+// is a mistake.
+constexpr const char* settingsMarks[] = {"Local State", "profiles.ini"};
 
 // A real folder (not a link to one) belonging to the user.
 bool isOwnFolder(const std::string& path, unsigned userId, bool* sharedWithOthers = nullptr)
@@ -60,6 +43,21 @@ bool isOwnFolder(const std::string& path, unsigned userId, bool* sharedWithOther
     if (sharedWithOthers)
         *sharedWithOthers = (info.st_mode & S_IWOTH) != 0;
     return true;
+}
+
+bool holdsSettings(const std::string& folder)
+{
+    struct stat info {};
+    for (const char* mark : settingsMarks)
+        if (::lstat((folder + "/" + mark).c_str(), &info) == 0)
+            return true;
+    return false;
+}
+
+// The name becomes a folder name in the profile.
+bool isPlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
 std::string profileFolderPath(SpecialFolder folder)
@@ -85,14 +83,16 @@ ProfileEnvironment ProfileEnvironment::current(std::string profileRoot)
         return value ? std::optional<std::string>(value) : std::nullopt;
     };
     environment.userId = ::geteuid();
-    environment.userName = UnixUserIdentity(environment.userId).userName().value_or("");
+    UnixUserIdentity user(environment.userId);
+    environment.userName = user.userName().value_or("");
+    environment.homeFolder = user.homeFolder().value_or("");
     return environment;
 }
 
 ProfileFolders::ProfileFolders(ProfileEnvironment environment)
     : environment_(std::move(environment))
 {
-    if (environment_.userName.empty())
+    if (!isPlainFileName(environment_.userName))
         environment_.userName = "user";
     if (!environment_.profileRoot.empty())
         stateFolder_ = environment_.profileRoot + "/corvella";
@@ -129,31 +129,61 @@ std::vector<CleanableFolder> ProfileFolders::locateOnLinux(SpecialFolder folder)
 std::vector<CleanableFolder> ProfileFolders::temporaryFolder() const
 {
     const bool asRoot = environment_.userId == 0;
-    bool shared = false;
-    const auto own = absoluteVariable("TMPDIR");
-    if (own && !isMistakenTemporary(*own, absoluteVariable("HOME")) &&
-        isOwnFolder(*own, environment_.userId, &shared)) {
-        if (!shared)
-            return {CleanableFolder{*own, false}};
-        if (!asRoot)
-            return {CleanableFolder{*own, true}};
-        return {};
+    const auto ownEntriesIn = [&](const std::string& folder) -> std::vector<CleanableFolder> {
+        if (asRoot)
+            return {};
+        return {CleanableFolder{folder, true}};
+    };
+    const FolderChecks checks(homes(), {environment_.sharedTemporary});
+    const auto given = absoluteVariable("TMPDIR");
+    const auto folder = given ? FolderChecks::resolve(*given) : std::nullopt;
+    if (folder && !checks.isHomeOrAbove(*folder)) {
+        if (checks.isSharedTemporary(*folder))
+            return ownEntriesIn(*folder);
+        bool shared = false;
+        if (!checks.isSystemFolder(*folder, false) &&
+            isOwnFolder(*folder, environment_.userId, &shared))
+            return shared ? ownEntriesIn(*folder)
+                          : std::vector<CleanableFolder>{CleanableFolder{*folder, false}};
     }
-    if (asRoot)
-        return {};
-    return {CleanableFolder{environment_.sharedTemporary, true}};
+    return ownEntriesIn(environment_.sharedTemporary);
 }
 
 std::vector<CleanableFolder> ProfileFolders::browserCaches() const
 {
-    const auto cacheHome = homeBased("XDG_CACHE_HOME", ".cache");
+    const FolderChecks checks(homes(), {environment_.sharedTemporary});
+    const auto cacheHome = checkedCacheHome(checks);
     if (!cacheHome)
         return {};
     std::vector<CleanableFolder> caches;
-    for (const char* folder : browserCacheFolders)
-        if (const auto path = *cacheHome + "/" + folder; isOwnFolder(path, environment_.userId))
+    for (const char* folder : browserCacheFolders) {
+        const auto path = *cacheHome + "/" + folder;
+        if (FolderChecks::resolve(path) == path && isOwnFolder(path, environment_.userId) &&
+            !holdsSettings(path))
             caches.push_back({path, false});
+    }
     return caches;
+}
+
+// The cache home when it is a folder of the user's own, reached without links, and holds
+// nothing but caches: not the home folder, the settings, data or state or one above them.
+std::optional<std::string> ProfileFolders::checkedCacheHome(const FolderChecks& checks) const
+{
+    const auto given = homeBased("XDG_CACHE_HOME", ".cache");
+    const auto folder = given ? FolderChecks::resolve(*given) : std::nullopt;
+    bool shared = true;
+    if (!folder || !isOwnFolder(*folder, environment_.userId, &shared) || shared ||
+        checks.isHomeOrAbove(*folder) || checks.isSystemFolder(*folder, true))
+        return std::nullopt;
+    FolderSet keptData;
+    for (const auto& [variable, underHome] :
+         {std::pair{"XDG_CONFIG_HOME", ".config"}, std::pair{"XDG_DATA_HOME", ".local/share"},
+          std::pair{"XDG_STATE_HOME", ".local/state"}})
+        if (const auto kept = homeBased(variable, underHome))
+            keptData.addWithAllAbove(*kept);
+    if (keptData.contains(*folder))
+        return std::nullopt;
+    return folder;
 }
 
 std::optional<std::string> ProfileFolders::absoluteVariable(const char* name) const
@@ -166,13 +196,31 @@ std::optional<std::string> ProfileFolders::absoluteVariable(const char* name) co
     return value;
 }
 
+// $HOME first: the user may have moved it on purpose.
+std::vector<std::string> ProfileFolders::homes() const
+{
+    std::vector<std::string> homes;
+    if (auto home = absoluteVariable("HOME"))
+        homes.push_back(*home);
+    if (environment_.homeFolder.starts_with('/'))
+        homes.push_back(environment_.homeFolder);
+    return homes;
+}
+
 std::optional<std::string> ProfileFolders::homeBased(const char* name, const char* underHome) const
 {
     if (auto value = absoluteVariable(name))
         return value;
-    if (auto home = absoluteVariable("HOME"))
-        return (*home == "/" ? std::string() : *home) + "/" + underHome;
-    return std::nullopt;
+    const auto all = homes();
+    if (all.empty())
+        return std::nullopt;
+    const auto& home = all.front();
+    return (home == "/" ? std::string() : home) + "/" + underHome;
+}
+
+std::string ProfileFolders::inStateFolder(const char* name) const
+{
+    return stateFolder_.empty() ? std::string() : stateFolder_ + "/" + name;
 }
 
 } // namespace corvella::platform::posix

@@ -15,6 +15,8 @@ public:
     std::optional<Sid> userSid() override { return Sid{22, {1, userId_}}; }
     // From the user database, else the login name the session gives.
     std::optional<std::string> userName() override;
+    // As the user database has it; the environment's $HOME may say otherwise.
+    std::optional<std::string> homeFolder() const;
 
 private:
     unsigned userId_;
