@@ -74,8 +74,8 @@ public:
 };
 
 // Walks a folder depth first, entries of a folder in listing order. A walk never follows a
-// link, never crosses into another file system, never removes the folder it starts at, and
-// leaves out what stays anyway: sockets, pipes, devices and the desktop session's files.
+// link, never crosses into another file system or mount, never removes the folder it starts at,
+// and leaves out what stays anyway: sockets, pipes, devices and the desktop session's files.
 class FileTree {
 public:
     virtual ~FileTree() = default;

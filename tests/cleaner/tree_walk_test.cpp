@@ -124,6 +124,45 @@ TEST(TreeWalk, AStartingFolderThatIsALinkIsNotFollowed)
     EXPECT_TRUE(fs::exists(temp.path() / "real/d.txt"));
 }
 
+// Swaps another read-only file in under the name of each file shown, then asks for changes
+// to the file as it was listed.
+class SwappingVisitor final : public TreeVisitor {
+public:
+    explicit SwappingVisitor(fs::path stranger) : stranger_(std::move(stranger)) {}
+
+    bool enterFolder(TreeFolder&, const TreeEntry&) override { return true; }
+    void leaveFolder(TreeFolder&, const TreeEntry&) override {}
+    void visitFile(TreeFolder& parent, const TreeEntry& file) override
+    {
+        fs::rename(stranger_, stranger_.parent_path() / "tree" / file.name);
+        cleared = parent.clearReadOnly(file);
+        opened = parent.openExisting(file) != nullptr;
+    }
+
+    bool cleared = false;
+    bool opened = false;
+
+private:
+    fs::path stranger_;
+};
+
+TEST(TreeWalk, AFileSwappedSinceTheListingIsNeitherOpenedNorMadeWritable)
+{
+    corvella::testing::TempFolder temp;
+    temp.write("tree/index.dat", std::string(100, 'a'));
+    temp.write("stranger", std::string(100, 's'));
+    for (const char* name : {"tree/index.dat", "stranger"})
+        fs::permissions(temp.path() / name, fs::perms::owner_read);
+    platform::posix::FdFileTree tree("/proc", testUserId());
+    SwappingVisitor swapping(temp.path() / "stranger");
+
+    tree.walk({(temp.path() / "tree").string(), false}, swapping);
+
+    EXPECT_FALSE(swapping.cleared);
+    EXPECT_FALSE(swapping.opened);
+    EXPECT_EQ(fs::status(temp.path() / "tree/index.dat").permissions(), fs::perms::owner_read);
+}
+
 TEST(TreeWalk, TheDesktopSessionsFilesStayInTheStartingFolderOnly)
 {
     const struct {

@@ -10,6 +10,8 @@ namespace corvella::platform::posix {
 // so neither a deep tree nor a long path gets in the way and nothing renamed or swapped for a
 // link during the walk leads outside it. At most a few dozen folders are held open at once;
 // the walk goes back up through "..", checking it arrives where it left, and stops if not.
+// It stays in the mount it starts in: a mount point inside, a bind mount from the same device
+// included, is neither entered nor changed.
 // Files that running processes hold stay, as do sockets, pipes, devices and, directly in the
 // starting folder, the desktop session's files.
 class FdFileTree final : public FileTree {
