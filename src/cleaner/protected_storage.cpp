@@ -24,21 +24,24 @@ void giveTreeAccess(platform::Registry& registry, const std::string& top,
     }
 }
 
-void clearWithAccessLists(platform::Registry& registry, const platform::Sid& user)
+// One batch: each step would otherwise rewrite a registry kept in a file.
+void clearWithAccessLists(platform::Registry& whole, const platform::Sid& user)
 {
     const auto userSid = sidText(user);
     const auto userKey = std::string(protectedStorageKey) + "\\" + userSid;
     const auto dataKey = userKey + "\\Data";
     const auto formDataKey = dataKey + "\\" + formDataKeyName;
 
-    const auto saved = registry.accessList(Hive::CurrentUser, userKey);
-    const auto open = fullAccessFor(userSid);
-    registry.setAccessList(Hive::CurrentUser, userKey, open);
-    registry.setAccessList(Hive::CurrentUser, dataKey, open);
-    giveTreeAccess(registry, formDataKey, open);
-    registry.deleteTree(Hive::CurrentUser, formDataKey);
-    if (saved)
-        registry.setAccessList(Hive::CurrentUser, userKey, *saved);
+    whole.batch([&](platform::Registry& registry) {
+        const auto saved = registry.accessList(Hive::CurrentUser, userKey);
+        const auto open = fullAccessFor(userSid);
+        registry.setAccessList(Hive::CurrentUser, userKey, open);
+        registry.setAccessList(Hive::CurrentUser, dataKey, open);
+        giveTreeAccess(registry, formDataKey, open);
+        registry.deleteTree(Hive::CurrentUser, formDataKey);
+        if (saved)
+            registry.setAccessList(Hive::CurrentUser, userKey, *saved);
+    });
 }
 } // namespace
 

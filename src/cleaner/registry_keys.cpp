@@ -13,10 +13,12 @@ std::vector<std::string> telnetValueNames()
     return names;
 }
 
-void clearTelnetHistory(platform::Registry& registry)
+void clearTelnetHistory(platform::Registry& whole)
 {
-    for (const auto& name : telnetValueNames())
-        registry.deleteValue(platform::Hive::CurrentUser, telnetKey, name);
+    whole.batch([](platform::Registry& registry) {
+        for (const auto& name : telnetValueNames())
+            registry.deleteValue(platform::Hive::CurrentUser, telnetKey, name);
+    });
 }
 
 } // namespace corvella::cleaner

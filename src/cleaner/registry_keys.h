@@ -19,7 +19,7 @@ inline constexpr const char* runMruKey =
 // time, then the last ones used.
 std::vector<std::string> telnetValueNames();
 
-// Deletes those values from the Telnet key; missing ones are simply not there.
+// Deletes those values from the Telnet key in one batch; missing ones are simply not there.
 void clearTelnetHistory(platform::Registry& registry);
 
 } // namespace corvella::cleaner

@@ -5,9 +5,12 @@ namespace corvella::cleaner {
 void sweepUrlCache(platform::UrlCache& cache, CacheEntries which)
 {
     const bool cookies = which == CacheEntries::Cookies;
+    std::vector<std::string> doomed;
     for (const auto& entry : cache.entries())
         if (((entry.entryType & cookieEntryBit) != 0) == cookies)
-            cache.remove(entry.sourceUrl);
+            doomed.push_back(entry.sourceUrl);
+    if (!doomed.empty())
+        cache.removeEntries(doomed);
 }
 
 } // namespace corvella::cleaner

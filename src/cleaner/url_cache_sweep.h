@@ -11,7 +11,7 @@ inline constexpr std::uint32_t cookieEntryBit = 0x100000;
 
 enum class CacheEntries { Cookies, AllButCookies };
 
-// Deletes, by source URL, every entry of the URL cache of that kind.
+// Deletes, by source URL, every entry of the URL cache of that kind, all in one change.
 void sweepUrlCache(platform::UrlCache& cache, CacheEntries which);
 
 } // namespace corvella::cleaner

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,11 @@ public:
                                                                const std::string& key) = 0;
     virtual std::optional<AccessList> accessList(Hive hive, const std::string& key) = 0;
     virtual bool setAccessList(Hive hive, const std::string& key, const AccessList& list) = 0;
+
+    // Runs the steps against the registry as one piece of work: a registry kept in a file is
+    // read once before and written once after, and each step sees what the earlier ones did.
+    // Should that last write fail, none of the changes stays, whatever the steps were told.
+    virtual void batch(const std::function<void(Registry&)>& steps) { steps(*this); }
 };
 
 } // namespace corvella::platform

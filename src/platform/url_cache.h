@@ -22,6 +22,15 @@ public:
     // Replaces an entry with the same source URL.
     virtual bool add(const UrlCacheEntry& entry) = 0;
     virtual bool remove(const std::string& sourceUrl) = 0;
+    // Every entry with one of these source URLs, as one change: true when any went. A cache
+    // kept in a file writes it once rather than once an entry.
+    virtual bool removeEntries(const std::vector<std::string>& sourceUrls)
+    {
+        bool removed = false;
+        for (const auto& sourceUrl : sourceUrls)
+            removed = remove(sourceUrl) || removed;
+        return removed;
+    }
 };
 
 } // namespace corvella::platform

@@ -1,7 +1,9 @@
 #include "cleaner/cleaning_effects.h"
 #include "platform/posix/registry_store.h"
+#include "platform/testing/isolated_child.h"
 #include "test_profile.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@ namespace {
 using platform::Hive;
 using platform::UrlCacheEntry;
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using ::testing::Optional;
 
 std::string tooDeepKey()
@@ -112,6 +115,107 @@ TEST(ProfileFiles, TheCacheSweepsSplitCookiesFromEverythingElseByTheCookieBit)
 
         EXPECT_EQ(profile.urlCache.entries(), c.left);
     }
+}
+
+// Passes every request on and counts the removals asked for.
+class CountingUrlCache final : public platform::UrlCache {
+public:
+    explicit CountingUrlCache(platform::UrlCache& inner) : inner_(inner) {}
+
+    std::vector<UrlCacheEntry> entries() override { return inner_.entries(); }
+    bool add(const UrlCacheEntry& entry) override { return inner_.add(entry); }
+    bool remove(const std::string& sourceUrl) override
+    {
+        ++removals;
+        return inner_.remove(sourceUrl);
+    }
+    bool removeEntries(const std::vector<std::string>& sourceUrls) override
+    {
+        ++removals;
+        return inner_.removeEntries(sourceUrls);
+    }
+
+    int removals = 0;
+
+private:
+    platform::UrlCache& inner_;
+};
+
+TEST(ProfileFiles, ACacheSweepRemovesAllItsEntriesInOneChange)
+{
+    TestProfile profile;
+    for (int i = 0; i < 50; ++i)
+        profile.urlCache.add({"http://a.example/" + std::to_string(i), i % 2 ? 0x100000u : 0u});
+    CountingUrlCache counting(profile.urlCache);
+    auto services = profile.services();
+    services.urlCache = &counting;
+
+    makeProfileEffects(services)->carryOut(Effect::Cookies);
+
+    EXPECT_EQ(counting.removals, 1);
+    EXPECT_EQ(profile.urlCache.entries().size(), 25u);
+}
+
+TEST(ProfileFiles, ARegistryBatchIsReadOnceAndWrittenOnceAfterItsSteps)
+{
+    TestProfile profile;
+    const std::string key = "Software\\Corvella";
+    ASSERT_TRUE(profile.registry.setValue(Hive::CurrentUser, key, "old", "1"));
+    const auto before = testing::readFile(profile.registry.path());
+
+    profile.registry.batch([&](platform::Registry& registry) {
+        registry.setValue(Hive::CurrentUser, key, "new", "2");
+        registry.deleteValue(Hive::CurrentUser, key, "old");
+        EXPECT_THAT(registry.valueNames(Hive::CurrentUser, key), Optional(ElementsAre("new")));
+        EXPECT_EQ(testing::readFile(profile.registry.path()), before);
+    });
+
+    platform::posix::RegistryFile reread(profile.registry.path());
+    EXPECT_THAT(reread.valueNames(Hive::CurrentUser, key), Optional(ElementsAre("new")));
+}
+
+// A file the program cannot read may hold what someone else put there; it is left alone.
+TEST(ProfileFiles, StateFilesThatCannotBeReadAreNeverReplaced)
+{
+    TestProfile profile;
+    ASSERT_TRUE(profile.registry.setValue(Hive::CurrentUser, "Software\\Telnet", "Machine1", "h"));
+    ASSERT_TRUE(profile.urlCache.add({"Cookie:tester@a.example/", 0x100000}));
+    const auto registryBefore = testing::readFile(profile.registry.path());
+    const auto cacheBefore = testing::readFile(profile.urlCache.path());
+    for (const auto& file : {profile.registry.path(), profile.urlCache.path()})
+        std::filesystem::permissions(file, std::filesystem::perms::none);
+
+    const auto report =
+        platform::testing::runInChild(platform::testing::dropFileAccessPrivileges, [&] {
+            std::string problems;
+            auto services = profile.services();
+            for (const auto& item : cleaningItems)
+                makeProfileEffects(services)->carryOut(item.effect);
+            if (profile.registry.setValue(Hive::CurrentUser, "Software", "a", "b") ||
+                profile.urlCache.add({"http://b.example/", 0}))
+                problems += "a change was made. ";
+            bool stepped = false;
+            profile.registry.batch([&](platform::Registry&) { stepped = true; });
+            if (stepped || profile.registry.subkeyNames(Hive::CurrentUser, "Software"))
+                problems += "an unreadable registry was read as one. ";
+            return problems;
+        });
+    ASSERT_TRUE(report) << "no child process with ordinary file access";
+
+    EXPECT_EQ(*report, "");
+    EXPECT_EQ(testing::readFile(profile.registry.path()), registryBefore);
+    EXPECT_EQ(testing::readFile(profile.urlCache.path()), cacheBefore);
+}
+
+TEST(ProfileFiles, WithoutAPlaceForThemTheStateFilesDoNothing)
+{
+    platform::posix::RegistryFile registry("");
+    platform::posix::UrlCacheFile urlCache("");
+
+    EXPECT_FALSE(registry.setValue(Hive::CurrentUser, "Software", "a", "b"));
+    EXPECT_FALSE(registry.subkeyNames(Hive::CurrentUser, ""));
+    EXPECT_FALSE(urlCache.add({"http://a.example/", 0}));
+    EXPECT_THAT(urlCache.entries(), IsEmpty());
 }
 
 } // namespace

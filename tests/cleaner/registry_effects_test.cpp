@@ -50,6 +50,12 @@ public:
         changes.push_back("set access " + key);
         return inner_.setAccessList(hive, key, list);
     }
+    void batch(const std::function<void(platform::Registry&)>& steps) override
+    {
+        changes.push_back("batch");
+        steps(*this);
+        changes.push_back("batch done");
+    }
 
     std::vector<std::string> changes;
 
@@ -96,9 +102,10 @@ TEST_F(RegistryEffects, TelnetHistoryGoesValueByValueInItsOrderAndOtherValuesSta
 
     carryOut(Effect::TelnetHistory);
 
-    std::vector<std::string> deletions;
+    std::vector<std::string> deletions{"batch"};
     for (const auto& name : history)
         deletions.push_back("delete value " + name);
+    deletions.push_back("batch done");
     EXPECT_THAT(recording.changes, ElementsAreArray(deletions));
     EXPECT_THAT(profile.registry.valueNames(Hive::CurrentUser, telnet),
                 Optional(ElementsAre("Machine9", "Other")));
@@ -157,10 +164,10 @@ TEST_F(RegistryEffects, ProtectedFormDataIsOpenedUpDeletedAndTheUserKeysListPutB
     carryOut(Effect::ProtectedFormData);
 
     EXPECT_THAT(recording.changes,
-                ElementsAre("set access " + user, "set access " + data, "set access " + forms,
-                            "set access " + forms + "\\a", "set access " + forms + "\\a\\b",
-                            "set access " + forms + "\\c", "delete tree " + forms,
-                            "set access " + user));
+                ElementsAre("batch", "set access " + user, "set access " + data,
+                            "set access " + forms, "set access " + forms + "\\a",
+                            "set access " + forms + "\\a\\b", "set access " + forms + "\\c",
+                            "delete tree " + forms, "set access " + user, "batch done"));
     const AccessList opened{{userSid, 0x3, 0xF003F}, {"S-1-5-18", 0x3, 0xF003F}};
     EXPECT_THAT(profile.registry.accessList(Hive::CurrentUser, user), Optional(userList));
     EXPECT_THAT(profile.registry.accessList(Hive::CurrentUser, data), Optional(opened));

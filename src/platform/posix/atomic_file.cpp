@@ -40,10 +40,20 @@ bool makePrivateFolders(const std::filesystem::path& folder)
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::optional<std::string> readWholeFile(const std::string& path)
+FileContent readWholeFile(const std::string& path)
 {
-    OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    return fd ? readToEnd(fd.get()) : std::nullopt;
+    using Outcome = FileContent::Outcome;
+    // Not held up by a pipe put in the file's place.
+    OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd)
+        return {errno == ENOENT ? Outcome::Missing : Outcome::Unreadable, {}};
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {Outcome::Unreadable, {}};
+    auto bytes = readToEnd(fd.get());
+    if (!bytes)
+        return {Outcome::Unreadable, {}};
+    return {Outcome::Read, std::move(*bytes)};
 }
 
 std::optional<std::string> readToEnd(int fd)

@@ -7,8 +7,16 @@
 
 namespace corvella::platform::posix {
 
-// The whole content of a file; nothing when it is missing or cannot be read.
-std::optional<std::string> readWholeFile(const std::string& path);
+// A whole file's bytes, or why there are none.
+struct FileContent {
+    enum class Outcome { Read, Missing, Unreadable };
+    Outcome outcome = Outcome::Missing;
+    std::string bytes;
+};
+
+// The whole content of a regular file. Missing only when no file has that name; any other
+// failure, something that is not a regular file included, leaves it unreadable.
+FileContent readWholeFile(const std::string& path);
 // The rest of an open file, from where it is now.
 std::optional<std::string> readToEnd(int fd);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 namespace corvella::platform::posix {
 
@@ -41,36 +42,56 @@ std::string toText(const std::vector<UrlCacheEntry>& entries)
 }
 } // namespace
 
+std::optional<std::vector<UrlCacheEntry>> UrlCacheFile::load() const
+{
+    if (path_.empty())
+        return std::nullopt;
+    const auto file = readWholeFile(path_);
+    switch (file.outcome) {
+    case FileContent::Outcome::Missing: return std::vector<UrlCacheEntry>();
+    case FileContent::Outcome::Unreadable: return std::nullopt;
+    case FileContent::Outcome::Read: break;
+    }
+    if (auto entries = fromText(file.bytes))
+        return entries;
+    save({});
+    return std::vector<UrlCacheEntry>();
+}
+
 std::vector<UrlCacheEntry> UrlCacheFile::entries()
 {
-    const auto text = readWholeFile(path_);
-    if (!text)
-        return {};
-    if (auto entries = fromText(*text))
-        return std::move(*entries);
-    save({});
-    return {};
+    return load().value_or(std::vector<UrlCacheEntry>());
 }
 
 bool UrlCacheFile::add(const UrlCacheEntry& entry)
 {
-    auto all = entries();
-    const auto same = std::find_if(all.begin(), all.end(), [&](const auto& existing) {
+    auto all = load();
+    if (!all)
+        return false;
+    const auto same = std::find_if(all->begin(), all->end(), [&](const auto& existing) {
         return existing.sourceUrl == entry.sourceUrl;
     });
-    if (same != all.end())
+    if (same != all->end())
         *same = entry;
     else
-        all.push_back(entry);
-    return save(all);
+        all->push_back(entry);
+    return save(*all);
 }
 
 bool UrlCacheFile::remove(const std::string& sourceUrl)
 {
-    auto all = entries();
+    return removeEntries({sourceUrl});
+}
+
+bool UrlCacheFile::removeEntries(const std::vector<std::string>& sourceUrls)
+{
+    auto all = load();
+    if (!all)
+        return false;
+    const std::unordered_set<std::string> doomed(sourceUrls.begin(), sourceUrls.end());
     const auto gone =
-        std::erase_if(all, [&](const auto& entry) { return entry.sourceUrl == sourceUrl; });
-    return gone > 0 && save(all);
+        std::erase_if(*all, [&](const auto& entry) { return doomed.contains(entry.sourceUrl); });
+    return gone > 0 && save(*all);
 }
 
 bool UrlCacheFile::save(const std::vector<UrlCacheEntry>& entries) const
