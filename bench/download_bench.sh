@@ -9,54 +9,16 @@ build=${1:-$top/build}
 driver=$build/bench/download_driver
 [ -x "$driver" ] || { echo "build the download_driver target first ($driver)" >&2; exit 1; }
 
+. "$top/scripts/lib/loopback_nginx.sh"
 work=$(mktemp -d)
-nginx_pid=
-cleanup() {
-  if [ -n "$nginx_pid" ]; then
-    kill "$nginx_pid" 2>/dev/null || true
-    wait "$nginx_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
+cleanup() { stop_nginx; rm -rf "$work"; }
 trap cleanup EXIT
 
-mkdir -p "$work/www" "$work/temp"
+mkdir -p "$work/www"
 size=$((256 * 1024 * 1024))
 head -c "$size" /dev/urandom >"$work/www/package.zip"
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-
-# Everything nginx writes stays in the work folder; as root its workers keep our user, so they
-# can read the folder mktemp made for us alone.
-cat >"$work/nginx.conf" <<CONF
-daemon off;
-user $(id -un) $(id -gn);
-worker_processes auto;
-pid $work/nginx.pid;
-error_log $work/error.log;
-events { worker_connections 64; }
-http {
-  access_log off;
-  sendfile on;
-  tcp_nopush on;
-  client_body_temp_path $work/temp/body;
-  proxy_temp_path $work/temp/proxy;
-  fastcgi_temp_path $work/temp/fastcgi;
-  uwsgi_temp_path $work/temp/uwsgi;
-  scgi_temp_path $work/temp/scgi;
-  server {
-    listen 127.0.0.1:$port;
-    root $work/www;
-  }
-}
-CONF
-nginx -c "$work/nginx.conf" -p "$work" -e "$work/error.log" 2>>"$work/error.log" &
-nginx_pid=$!
-url=http://127.0.0.1:$port/package.zip
-for _ in $(seq 100); do
-  curl -s -o /dev/null -r 0-0 "$url" && break
-  kill -0 "$nginx_pid" 2>/dev/null || { echo "nginx did not start:" >&2; cat "$work/error.log" >&2; exit 1; }
-  sleep 0.05
-done
+start_nginx "$work/www"
+url=http://127.0.0.1:$NGINX_PORT/package.zip
 cat "$work/www/package.zip" >/dev/null # both sides read a warm page cache
 
 now_ns() { date +%s%N; }

@@ -7,7 +7,7 @@ set -euo pipefail
 update=$1
 release=$2
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/loopback_nginx.sh"
+. "$here/../../scripts/lib/loopback_nginx.sh"
 
 work=$(mktemp -d)
 cleanup() { stop_nginx; rm -rf "$work"; }

@@ -16,10 +16,12 @@ daemon on;
 user $(id -un) $(id -gn);
 pid $NGINX_PREFIX/nginx.pid;
 error_log $NGINX_PREFIX/error.log;
-worker_processes 1;
+worker_processes auto;
 events { worker_connections 64; }
 http {
   access_log off;
+  sendfile on;
+  tcp_nopush on;
   client_body_temp_path $NGINX_PREFIX/temp;
   proxy_temp_path $NGINX_PREFIX/temp;
   fastcgi_temp_path $NGINX_PREFIX/temp;
