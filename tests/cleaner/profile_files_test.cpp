@@ -203,6 +203,8 @@ TEST(ProfileFiles, StateFilesThatCannotBeReadAreNeverReplaced)
     ASSERT_TRUE(report) << "no child process with ordinary file access";
 
     EXPECT_EQ(*report, "");
+    for (const auto& file : {profile.registry.path(), profile.urlCache.path()})
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read);
     EXPECT_EQ(testing::readFile(profile.registry.path()), registryBefore);
     EXPECT_EQ(testing::readFile(profile.urlCache.path()), cacheBefore);
 }

@@ -106,7 +106,12 @@ bool mountOverlay(const std::string& lower, const std::string& upper, const std:
 {
     const auto options =
         "lowerdir=" + lower + ",upperdir=" + upper + ",workdir=" + work + ",xino=off";
-    return ::mount("corvella-test", at.c_str(), "overlay", 0, options.c_str()) == 0;
+    // Inside a user namespace the overlay keeps its notes in user attributes, or it cannot
+    // remove a folder of the lower layer; kernels without those mount it the older way.
+    for (const auto& extra : {std::string(",userxattr"), std::string()})
+        if (::mount("corvella-test", at.c_str(), "overlay", 0, (options + extra).c_str()) == 0)
+            return true;
+    return false;
 }
 
 } // namespace corvella::platform::testing
