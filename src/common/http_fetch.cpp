@@ -1,5 +1,7 @@
 #include "common/http_fetch.h"
 
+#include "common/curl_handles.h"
+
 #include <algorithm>
 #include <curl/curl.h>
 #include <memory>
@@ -7,35 +9,6 @@
 namespace corvella::common {
 
 namespace {
-
-// Each fetch holds its own reference on curl's global state. Since curl 7.84 init and cleanup
-// are thread-safe and reference counted, so no process-wide set-up is needed.
-class CurlGlobal {
-public:
-    CurlGlobal() : ready_(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
-    ~CurlGlobal()
-    {
-        if (ready_)
-            curl_global_cleanup();
-    }
-    CurlGlobal(const CurlGlobal&) = delete;
-    CurlGlobal& operator=(const CurlGlobal&) = delete;
-
-    bool ready() const { return ready_; }
-
-private:
-    bool ready_;
-};
-
-struct EasyCleanup {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
-
-struct HeaderListCleanup {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using HeaderList = std::unique_ptr<curl_slist, HeaderListCleanup>;
 
 HeaderList requestHeaders()
 {

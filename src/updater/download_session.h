@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/curl_handles.h"
 #include "platform/positioned_file.h"
-#include "updater/curl_handles.h"
 #include "updater/download_plan.h"
 #include "updater/downloader.h"
 #include "updater/request_form.h"
@@ -13,6 +13,9 @@
 #include <vector>
 
 namespace corvella::updater {
+
+using common::EasyHandle;
+using common::MultiHandle;
 
 // The counts a download raises and any thread may read.
 struct DownloadCounters {

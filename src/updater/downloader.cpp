@@ -1,7 +1,7 @@
 #include "updater/downloader.h"
 
+#include "common/curl_handles.h"
 #include "platform/positioned_file.h"
-#include "updater/curl_handles.h"
 #include "updater/download_plan.h"
 #include "updater/download_session.h"
 
@@ -10,6 +10,9 @@
 #include <thread>
 
 namespace corvella::updater {
+
+using common::CurlGlobal;
+using common::MultiHandle;
 
 namespace {
 

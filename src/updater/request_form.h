@@ -1,6 +1,6 @@
 #pragma once
 
-#include "updater/curl_handles.h"
+#include "common/curl_handles.h"
 #include "updater/download_plan.h"
 #include "updater/downloader.h"
 
@@ -8,6 +8,9 @@
 #include <string>
 
 namespace corvella::updater {
+
+using common::EasyHandle;
+using common::HeaderList;
 
 // What every request of a download sends; only the range differs from one to the next.
 class RequestForm {

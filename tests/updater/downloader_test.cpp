@@ -328,8 +328,8 @@ TEST(DownloadSession, WritesTheDiskRefusesEndTheTaskAsALocalFailure)
     for (Case c : cases) {
         SCOPED_TRACE(c.what);
         const PackageServer server(packageBytes(100'000), c.behaviour);
-        const CurlGlobal global;
-        const MultiHandle multi(curl_multi_init());
+        const common::CurlGlobal global;
+        const common::MultiHandle multi(curl_multi_init());
         DownloadParameters parameters;
         parameters.source = server.url();
         DownloadCounters counters;

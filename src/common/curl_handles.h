@@ -3,7 +3,7 @@
 #include <curl/curl.h>
 #include <memory>
 
-namespace corvella::updater {
+namespace corvella::common {
 
 // One reference on curl's global state. Since curl 7.84 init and cleanup are thread-safe and
 // reference counted, so each owner may hold its own.
@@ -39,4 +39,4 @@ struct HeaderListCleanup {
 };
 using HeaderList = std::unique_ptr<curl_slist, HeaderListCleanup>;
 
-} // namespace corvella::updater
+} // namespace corvella::common
