@@ -15,17 +15,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/x_windows.sh"
 
-wait_for_window() { # name → window id
-  for _ in $(seq 300); do
-    if id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ]; then
-      echo "$id"; return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
 
 # A name of its own, so that a launcher the developer has open does not count as this one.
 name=Corvella-e2e-$$

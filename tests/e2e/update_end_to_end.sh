@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 cleanup() { stop_nginx; rm -rf "$work"; }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$here/x_windows.sh"
 
 export QT_QPA_PLATFORM=xcb
 export CORVELLA_ADDRESS_PASSWORD=e2e-address
@@ -54,15 +54,6 @@ publish() { # zip served as the package ("" for none), zip the manifest describe
 }
 snapshot() { (cd "$1" && find . -path ./started.marker -prune -o -print0 | LC_ALL=C sort -z \
   | xargs -0 -I{} sh -c 'if [ -f "{}" ]; then printf "%s %s\n" "$(sha256sum < "{}" | cut -c1-64)" "{}"; else echo "dir {}"; fi'); }
-wait_for_window() { # name → window id
-  for _ in $(seq 300); do
-    if id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ]; then
-      echo "$id"; return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
 run_update() { # folder → exit code of update
   local status=0
   timeout 120 "$1/update" 在线升级器 lumiv2009106 || status=$?
