@@ -29,7 +29,8 @@ cmake --build "$build" -j "$jobs" --target corvella_fuzz
 
 work=$build/fuzz
 if [ $# -eq 0 ]; then
-    set -- $(cd "$work" && ls fuzz_* | sed 's/^fuzz_//')
+    # The targets are the executables; their build leaves folders of the same prefix beside them.
+    set -- $(find "$work" -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x -printf '%f\n' | sed 's/^fuzz_//' | sort)
 fi
 mkdir -p "$work/findings" "$work/logs"
 failed=()
