@@ -110,8 +110,17 @@ Seeds shellLinkSeeds()
     // Found by fuzzing: a LinkInfo claiming nearly 4 GiB made liblnk ask for that much memory.
     std::string lyingInfo = shellLink("C:\\a.exe", u"");
     lyingInfo.replace(0x4C, 4, le(0xF7C6A4B8, 4));
+    // Found by fuzzing: a local path starting at the very end of the LinkInfo, which liblnk
+    // counts as SIZE_MAX bytes of text.
+    const std::string volumeId = le(0x11, 4) + le(3, 4) + le(0x1234ABCD, 4) + le(0x10, 4) + '\0';
+    const auto end = std::uint32_t(0x1C + volumeId.size());
+    std::string pathAtInfoEnd = shellLink("C:\\a.exe", u"-x");
+    pathAtInfoEnd.replace(0x4C, std::uint8_t(pathAtInfoEnd[0x4C]),
+                          le(end, 4) + le(0x1C, 4) + le(1, 4) + le(0x1C, 4) + le(end, 4) +
+                              le(0, 4) + le(end, 4) + volumeId);
     return {shellLink("C:\\Windows\\notepad.exe", u""),
-            shellLink(utf8ToGbk("D:\\工具\\编辑器.exe"), u"-n \"a b.txt\""), lyingInfo};
+            shellLink(utf8ToGbk("D:\\工具\\编辑器.exe"), u"-n \"a b.txt\""), lyingInfo,
+            pathAtInfoEnd};
 }
 
 Seeds internetShortcutSeeds()

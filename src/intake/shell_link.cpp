@@ -18,6 +18,9 @@ namespace corvella::intake {
 namespace {
 
 constexpr std::size_t maxShortcutBytes = 1024 * 1024;
+// No text of a link takes more than three bytes of UTF-8 per byte of the file. liblnk 20181227
+// gives SIZE_MAX as the size of a path that starts at the very end of its LinkInfo.
+constexpr std::size_t maxTextBytes = 3 * maxShortcutBytes + 1;
 
 enum LinkFlag : std::uint32_t {
     hasTargetIdList = 0x01,
@@ -128,7 +131,7 @@ public:
     {
         LnkError error;
         std::size_t size = 0;
-        if (which.sizeOf(file_, &size, error.next()) != 1 || size == 0)
+        if (which.sizeOf(file_, &size, error.next()) != 1 || size == 0 || size > maxTextBytes)
             return {};
         std::string text(size, '\0');
         auto* buffer = reinterpret_cast<std::uint8_t*>(text.data());

@@ -157,6 +157,29 @@ TEST(ShellLinkTest, CommandIsTargetBlankArguments)
     }
 }
 
+// A LinkInfo whose local base path and suffix start at its very end, in place of the link's own:
+// the library then counts the path as SIZE_MAX bytes long.
+std::string withPathAtInfoEnd(std::string link)
+{
+    const std::string volumeId =
+        u32(0x11) + u32(3) + u32(0x1234ABCD) + u32(0x10) + std::string(1, '\0');
+    const auto end = static_cast<std::uint32_t>(0x1C + volumeId.size());
+    const std::string info =
+        u32(end) + u32(0x1C) + u32(1) + u32(0x1C) + u32(end) + u32(0) + u32(end) + volumeId;
+    const std::size_t linkInfoSize = static_cast<unsigned char>(link[76]) |
+                                     std::size_t{static_cast<unsigned char>(link[77])} << 8;
+    return link.replace(76, linkInfoSize, info);
+}
+
+TEST(ShellLinkTest, PathTheLibraryMiscountsIsLeftOut)
+{
+    const TempFolder folder;
+    const std::string path = folder.write(
+        "odd.lnk", withPathAtInfoEnd(makeLink({.localBasePath = "C:\\a.exe", .arguments = u"-x"})));
+
+    EXPECT_EQ(readShellShortcut(path).command, " -x");
+}
+
 TEST(ShellLinkTest, RelativePathIsTakenFromTheLinksFolder)
 {
     const TempFolder folder;
