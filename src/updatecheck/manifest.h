@@ -13,15 +13,7 @@ inline constexpr const char* packageUrlAttribute = "下载地址";
 // The package checks the updater makes before installing; the main program ignores them.
 inline constexpr const char* packageSizeAttribute = "包大小";    // size in bytes, decimal
 inline constexpr const char* packageSha256Attribute = "校验码";  // SHA-256, hexadecimal
-inline constexpr const char* packageSignatureAttribute = "签名"; // Ed25519ph, hex; see below
-
-// What the signature covers before the package bytes: the version the package is released as.
-// A package signed for one version cannot be offered as another, so an old release cannot be
-// passed off as the newest.
-inline std::string packageSignaturePreamble(std::string_view version)
-{
-    return "Corvella update package\n" + std::string(version) + "\n";
-}
+inline constexpr const char* packageSignatureAttribute = "签名"; // Ed25519ph, hex; package_pass.h
 
 // A value of the update manifest (a GBK XML document): the first path segment names the root,
 // each further one the first child of that name; names compared as GBK bytes, so a document

@@ -1,21 +1,16 @@
 #include "updater/package_verification.h"
 
-#include "updatecheck/manifest.h"
+#include "updatecheck/package_pass.h"
 
 #include <array>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sodium.h>
-#include <vector>
 
 namespace corvella::updater {
 
 namespace {
-
-// Packages run to hundreds of megabytes; they are read a block at a time, never held whole.
-constexpr std::size_t blockSize = 256 * 1024;
 
 using PublicKey = std::array<unsigned char, crypto_sign_PUBLICKEYBYTES>;
 using Digest = std::array<unsigned char, crypto_hash_sha256_BYTES>;
@@ -72,40 +67,6 @@ std::optional<PublicKey> readPublicKey(const std::string& hex)
     return key;
 }
 
-struct Reading {
-    std::uint64_t size = 0;
-    Digest digest{};
-    crypto_sign_state signing{};
-};
-
-// One pass feeds both the digest and the signature check.
-std::optional<Reading> readPackage(const std::string& file, const std::string& version)
-{
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream)
-        return std::nullopt;
-    Reading reading;
-    crypto_hash_sha256_state hashing;
-    crypto_hash_sha256_init(&hashing);
-    crypto_sign_init(&reading.signing);
-    const std::string preamble = updatecheck::packageSignaturePreamble(version);
-    crypto_sign_update(&reading.signing, reinterpret_cast<const unsigned char*>(preamble.data()),
-                       preamble.size());
-    std::vector<char> block(blockSize);
-    while (stream.read(block.data(), static_cast<std::streamsize>(block.size())) ||
-           stream.gcount() > 0) {
-        const auto count = static_cast<std::size_t>(stream.gcount());
-        const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
-        crypto_hash_sha256_update(&hashing, bytes, count);
-        crypto_sign_update(&reading.signing, bytes, count);
-        reading.size += count;
-    }
-    if (stream.bad())
-        return std::nullopt;
-    crypto_hash_sha256_final(&hashing, reading.digest.data());
-    return reading;
-}
-
 } // namespace
 
 PackageVerdict verifyPackage(const std::string& file, const PackagePromise& promise,
@@ -131,12 +92,12 @@ PackageVerdict verifyPackage(const std::string& file, const PackagePromise& prom
     if (size != promised->size)
         return PackageVerdict::SizeMismatch;
 
-    auto reading = readPackage(file, promise.version);
+    auto reading = updatecheck::readPackagePass(file, promise.version);
     if (!reading)
         return PackageVerdict::Unreadable;
     if (reading->size != promised->size)
         return PackageVerdict::SizeMismatch;
-    if (sodium_memcmp(reading->digest.data(), promised->digest.data(), reading->digest.size()) != 0)
+    if (sodium_memcmp(reading->sha256.data(), promised->digest.data(), reading->sha256.size()) != 0)
         return PackageVerdict::DigestMismatch;
     if (crypto_sign_final_verify(&reading->signing, promised->signature.data(),
                                  publicKey->data()) != 0)

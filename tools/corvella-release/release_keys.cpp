@@ -1,6 +1,6 @@
 #include "release_keys.h"
 
-#include "updatecheck/manifest.h"
+#include "updatecheck/package_pass.h"
 
 #include <QFile>
 
@@ -8,13 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sodium.h>
-#include <vector>
 
 namespace corvella::tools {
 
 namespace {
-
-constexpr std::size_t blockSize = 256 * 1024;
 
 // Wiped when it goes, so the key does not linger in freed memory.
 struct SecretKey {
@@ -110,35 +107,16 @@ Failure sealPackage(const std::string& package, const std::string& version,
     if (Failure failure = readSecretKey(secretFile, key))
         return failure;
     std::error_code error;
-    std::ifstream stream(package, std::ios::binary);
-    if (!std::filesystem::is_regular_file(package, error) || !stream)
+    if (!std::filesystem::is_regular_file(package, error))
+        return "cannot read the package " + package;
+    auto pass = updatecheck::readPackagePass(package, version);
+    if (!pass)
         return "cannot read the package " + package;
 
-    crypto_hash_sha256_state hashing;
-    crypto_hash_sha256_init(&hashing);
-    crypto_sign_state signing;
-    crypto_sign_init(&signing);
-    const std::string preamble = updatecheck::packageSignaturePreamble(version);
-    crypto_sign_update(&signing, reinterpret_cast<const unsigned char*>(preamble.data()),
-                       preamble.size());
-    std::uint64_t size = 0;
-    std::vector<char> block(blockSize);
-    while (stream.read(block.data(), static_cast<std::streamsize>(block.size())) ||
-           stream.gcount() > 0) {
-        const auto count = static_cast<std::size_t>(stream.gcount());
-        const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
-        crypto_hash_sha256_update(&hashing, bytes, count);
-        crypto_sign_update(&signing, bytes, count);
-        size += count;
-    }
-    if (stream.bad())
-        return "cannot read the package " + package;
-
-    std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
-    crypto_hash_sha256_final(&hashing, digest.data());
     std::array<unsigned char, crypto_sign_BYTES> signature{};
-    crypto_sign_final_create(&signing, signature.data(), nullptr, key.bytes.data());
-    seal = {size, toHex(digest.data(), digest.size()), toHex(signature.data(), signature.size())};
+    crypto_sign_final_create(&pass->signing, signature.data(), nullptr, key.bytes.data());
+    seal = {pass->size, toHex(pass->sha256.data(), pass->sha256.size()),
+            toHex(signature.data(), signature.size())};
     return std::nullopt;
 }
 
