@@ -1,6 +1,7 @@
 #include "intake/icon_loader.h"
 
 #include "intake/desktop_entry.h"
+#include "intake/file_bytes.h"
 #include "intake/icon_group.h"
 
 #include <QByteArray>
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 
 namespace corvella::intake {
 
@@ -29,19 +29,7 @@ constexpr std::size_t headBytes = 512;
 std::optional<std::string> readIconSource(const fs::path& path,
                                           std::size_t limit = maxIconSourceBytes)
 {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error))
-        return std::nullopt;
-    const auto size = fs::file_size(path, error);
-    if (error)
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes(std::min<std::uintmax_t>(size, limit), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
+    return readFileHead(path.string(), limit);
 }
 
 std::string lowerExtension(const fs::path& path)
