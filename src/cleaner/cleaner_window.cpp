@@ -1,5 +1,6 @@
 #include "cleaner/cleaner_window.h"
 
+#include "common/placed_widget.h"
 #include "common/prompter.h"
 
 #include <QButtonGroup>
@@ -15,6 +16,9 @@
 namespace corvella::cleaner {
 
 namespace {
+
+using common::place;
+
 constexpr QRgb lightRow = qRgb(216, 241, 254);
 constexpr QRgb skippedMark = qRgb(255, 0, 0);
 constexpr int rowX = 6;
@@ -22,13 +26,6 @@ constexpr int rowWidth = 365;
 constexpr int statusX = 304;
 constexpr int statusWidth = 60;
 constexpr int rowHeight = 24;
-
-template <typename T> T* place(T* widget, const char* name, QRect geometry)
-{
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
 
 // The run blocks the GUI thread as designed, so the pointer at least shows that it works.
 class BusyCursor {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/placed_widget.h"
 #include "intake/editor_context.h"
 
 #include <QComboBox>
@@ -8,13 +9,7 @@
 
 namespace corvella::intake {
 
-// Names a control after its design and puts it where the design has it.
-template <typename T> T* place(T* widget, const char* name, QRect geometry)
-{
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
+using common::place;
 
 // The category box: the editors' words, and any other word typed or set.
 inline QComboBox* categoryBox(QWidget* parent)

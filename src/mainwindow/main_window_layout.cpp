@@ -1,6 +1,7 @@
 // Where the main window's controls stand. Positions and sizes are the window's design,
 // in client pixels; the window itself keeps a fixed size so that they stay right.
 #include "common/period_timer.h"
+#include "common/placed_widget.h"
 #include "mainwindow/category_browser.h"
 #include "mainwindow/entry_list_widget.h"
 #include "mainwindow/main_window.h"
@@ -16,12 +17,8 @@
 namespace corvella::mainwindow {
 
 namespace {
-template <typename T> T* place(T* widget, const char* name, QRect geometry)
-{
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
+
+using common::place;
 
 common::PeriodTimer* makeTimer(QObject* parent, const char* name, int period)
 {

@@ -2,6 +2,7 @@
 
 #include "common/file_chooser.h"
 #include "common/period_timer.h"
+#include "common/placed_widget.h"
 #include "common/prompter.h"
 #include "platform/desktop_windows.h"
 #include "platform/launcher.h"
@@ -31,6 +32,9 @@
 namespace corvella::tasks {
 
 namespace {
+
+using common::place;
+
 constexpr const char* idleCaption = "开始";
 constexpr const char* armedCaption = "停止";
 constexpr const char* zeroRemaining = "0时0分0秒";
@@ -38,13 +42,6 @@ constexpr const char* closeHint = "****请在下表勾选中欲关闭的程序**
 constexpr int compactHeight = 190;
 constexpr int listHeight = 340;
 constexpr int windowWidth = 400;
-
-template <typename T> T* place(T* widget, const char* name, QRect geometry)
-{
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
 
 QString clockText(const common::LocalDateTime& time)
 {
