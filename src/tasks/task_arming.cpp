@@ -24,10 +24,13 @@ bool isZeroOrEmpty(const std::string& box)
     return box.empty() || box == "0";
 }
 
+// Wall-clock arithmetic, the way the clock on the desk reads: the values are taken as UTC so
+// that no zone's daylight-saving gap can make a time invalid (Qt then counts 0 seconds to it,
+// and a target in the gap would fire at once instead of being refused as past).
 QDateTime toQt(const common::LocalDateTime& time)
 {
     return QDateTime(QDate(time.year, time.month, time.day),
-                     QTime(time.hour, time.minute, time.second));
+                     QTime(time.hour, time.minute, time.second), Qt::UTC);
 }
 } // namespace
 

@@ -37,7 +37,8 @@ std::int64_t boxNumber(std::string_view text);
 // The at-time target text for the date-time conversion: Y年M月D日 and the boxes as typed.
 std::string atTimeText(int year, int month, int day, const std::array<std::string, 3>& boxes);
 
-// Local clock arithmetic, whole seconds.
+// Local clock arithmetic, whole seconds, as the wall clock reads: a daylight-saving change
+// between the two times is not counted.
 std::int64_t secondsBetween(const common::LocalDateTime& from, const common::LocalDateTime& to);
 common::LocalDateTime plusSeconds(const common::LocalDateTime& time, std::int64_t seconds);
 

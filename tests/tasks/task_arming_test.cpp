@@ -1,5 +1,8 @@
 #include "tasks/task_arming.h"
 
+#include <QByteArray>
+#include <QtGlobal>
+
 #include <gtest/gtest.h>
 
 namespace corvella::tasks {
@@ -83,6 +86,22 @@ TEST(LocalClock, StepsAcrossDayAndMonthEnds)
     EXPECT_EQ(plusSeconds(before, 19), after);
     EXPECT_EQ(secondsBetween(before, after), 19);
     EXPECT_EQ(secondsBetween(after, before), -19);
+}
+
+// A zone whose clocks skip 02:00-03:00 on 2026-03-29: a target in that hour is a time like any
+// other, seven and a half hours before now, refused as past rather than counted as now.
+TEST(LocalClock, CountsThroughADaylightSavingGap)
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    const common::LocalDateTime now{2026, 3, 29, 10, 0, 0};
+    const common::LocalDateTime inTheGap{2026, 3, 29, 2, 30, 0};
+    const auto seconds = secondsBetween(now, inTheGap);
+    const auto moved = plusSeconds({2026, 3, 29, 1, 59, 59}, 1);
+    zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+
+    EXPECT_EQ(seconds, -27000);
+    EXPECT_EQ(moved, (common::LocalDateTime{2026, 3, 29, 2, 0, 0}));
 }
 
 } // namespace
