@@ -1,5 +1,7 @@
 #include "platform/posix/posix_launcher.h"
+#include "support/temp_folder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -110,6 +112,19 @@ TEST(DesktopTools, OnlyTheDisplayAndMousePanelsAndTheVolumeControlAreMapped)
     };
     for (const auto& open : opens)
         EXPECT_EQ(openArguments(open.file, everything), open.expected) << open.file;
+}
+
+TEST(OpenThroughShell, RunsAProgramAndOpensADocument)
+{
+    const testing::TempFolder folder;
+    const std::string program = folder.write("tool", "#!/bin/sh\n");
+    const std::string document = folder.write("notes.txt", "notes");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+
+    EXPECT_EQ(openArguments(program, {}), Args{program});
+    EXPECT_EQ(openArguments(document, {}), (Args{"xdg-open", document}));
+    EXPECT_EQ(openArguments(folder.file(""), {}), (Args{"xdg-open", folder.file("")}));
 }
 
 } // namespace

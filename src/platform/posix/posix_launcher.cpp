@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <filesystem>
+#include <unistd.h>
+
 namespace corvella::platform::posix {
 
 namespace {
@@ -29,6 +32,14 @@ std::string explorerTarget(std::string_view tail)
     if (tail.size() >= 2 && tail.front() == '"' && tail.find('"', 1) == tail.size() - 1)
         tail = tail.substr(1, tail.size() - 2);
     return std::string(tail);
+}
+
+// Opening a program runs it, as the shell of the system this product comes from does; the
+// desktop's default opener would only offer to open the file as a document, or do nothing.
+bool isRunnableProgram(const std::string& file)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(file, error) && ::access(file.c_str(), X_OK) == 0;
 }
 
 void startDetached(const std::vector<std::string>& arguments)
@@ -63,6 +74,8 @@ std::vector<std::string> openArguments(const std::string& file, const Desktop& d
         return {};
     if (const auto tool = shellTool(file))
         return desktopToolArguments(*tool, desktop);
+    if (isRunnableProgram(file))
+        return {file};
     return {defaultOpener, file};
 }
 

@@ -14,8 +14,9 @@ namespace corvella::platform::posix {
 // is nothing to start.
 std::vector<std::string> launchArguments(const std::string& commandLine, const Desktop& desktop);
 
-// The arguments that open a file through the shell: the default opener, or the desktop's tool
-// for a Windows tool's name. Empty when there is nothing to start.
+// The arguments that open a file through the shell: the desktop's tool for a Windows tool's
+// name, the file itself when it is a program the user may run, else the default opener. Empty
+// when there is nothing to start.
 std::vector<std::string> openArguments(const std::string& file, const Desktop& desktop);
 
 // Starts detached processes directly (no shell), so nothing in a command line is
