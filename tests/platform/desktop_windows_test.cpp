@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace corvella::platform::posix {
@@ -94,8 +95,13 @@ public:
     }
     void setCardinal(xcb_window_t window, const char* property, const char* type, uint32_t value)
     {
+        setCardinals(window, property, type, {value});
+    }
+    void setCardinals(xcb_window_t window, const char* property, const char* type,
+                      const std::vector<uint32_t>& values)
+    {
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom(property), atom(type),
-                            32, 1, &value);
+                            32, static_cast<uint32_t>(values.size()), values.data());
     }
     xcb_window_t root() const { return screen_->root; }
     void sync()
@@ -176,6 +182,17 @@ TEST_F(XcbDesktopWindowsTest, FollowsTheWindowManagersClientListWhenThereIsOne)
     XcbDesktopWindows windows(server_.display());
     EXPECT_THAT(windows.visibleWindows(), ElementsAre(DesktopWindow{"任务 窗口", getpid()}));
     EXPECT_EQ(windows.ownerOfWindowTitled("Hidden one"), std::nullopt);
+}
+
+TEST_F(XcbDesktopWindowsTest, TakesTheWindowManagersStackingOrderTopmostFirst)
+{
+    client_->setCardinals(client_->root(), "_NET_CLIENT_LIST", "WINDOW", {shown_, legacy_});
+    client_->setCardinals(client_->root(), "_NET_CLIENT_LIST_STACKING", "WINDOW",
+                          {shown_, legacy_});
+    client_->sync();
+    XcbDesktopWindows windows(server_.display());
+    EXPECT_THAT(windows.visibleWindows(),
+                ElementsAre(DesktopWindow{"Café", 0}, DesktopWindow{"任务 窗口", getpid()}));
 }
 
 TEST(XcbDesktopWindows, WithoutADisplayThereAreNoWindows)

@@ -1,5 +1,6 @@
 #include "platform/posix/xcb_desktop_windows.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <xcb/xcb.h>
@@ -108,12 +109,22 @@ private:
         return utf8;
     }
 
-    // The window manager lists its clients oldest first; hidden ones (minimised, other
-    // desktops) stay in the list and count as shown, as they do for the desktop's own task
-    // bar.
+    // The window manager's clients, topmost first: its stacking list runs bottom to top; a
+    // manager without one gives only the oldest-first list. Hidden clients (minimised, other
+    // desktops) stay in the lists and count as shown, as they do for the desktop's own task bar.
     std::vector<TopLevel> clientList()
     {
-        auto reply = getProperty(root_, ewmh_._NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+        auto stacked = windowList(ewmh_._NET_CLIENT_LIST_STACKING);
+        if (!stacked.empty()) {
+            std::reverse(stacked.begin(), stacked.end());
+            return stacked;
+        }
+        return windowList(ewmh_._NET_CLIENT_LIST);
+    }
+
+    std::vector<TopLevel> windowList(xcb_atom_t name)
+    {
+        auto reply = getProperty(root_, name, XCB_ATOM_WINDOW);
         if (!reply || reply->format != 32 || reply->type != XCB_ATOM_WINDOW)
             return {};
         const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
