@@ -280,8 +280,11 @@ void TaskWindow::searchClicked()
         refillWindowList();
         return;
     }
+    // Like the messages, the dialog has no owner: it would open behind this window.
+    setAlwaysOnTop(false);
     if (auto file = services_.files->chooseFile({"所有文件|*", ""}))
         chosenProgram_ = *file;
+    setAlwaysOnTop(true);
     编辑框1->setText(QString::fromStdString(" " + fileNameOf(chosenProgram_)));
 }
 
