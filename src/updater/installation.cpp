@@ -55,18 +55,21 @@ private:
 // Replacing the program's file while it still runs would leave the user with an old program
 // that saves into a new installation. Only this installation's program counts: a program of the
 // same name elsewhere, another user's copy say, is no reason to wait. True once it has ended.
-bool waitForProgramExit(platform::ProcessTable& processes, const fs::path& program,
-                        const InstallHooks& hooks)
+bool isRunning(platform::ProcessTable& processes, const fs::path& program)
 {
     // The system reports executables by their resolved paths.
     std::error_code error;
     fs::path resolved = fs::weakly_canonical(program, error);
     if (error)
         resolved = program;
-    const auto isRunning = [&] {
-        const auto paths = processes.executablePaths();
-        return std::find(paths.begin(), paths.end(), resolved.string()) != paths.end();
-    };
+    const auto paths = processes.executablePaths();
+    return std::find(paths.begin(), paths.end(), resolved.string()) != paths.end();
+}
+
+bool waitForProgramExit(platform::ProcessTable& processes, const fs::path& program,
+                        const InstallHooks& hooks)
+{
+    const auto isRunning = [&] { return updater::isRunning(processes, program); };
     const milliseconds step = std::max(hooks.lookInterval, milliseconds(1));
     for (milliseconds waited{0}; waited < hooks.programExitWait; waited += step) {
         if (!isRunning())
@@ -197,6 +200,19 @@ InstallOutcome installPackage(const InstallRequest& request, platform::ProcessTa
     if (const auto& program = std::get<Placed>(result).programToStart)
         launcher.runProgram("\"" + program->string() + "\"");
     return {true, {}};
+}
+
+void startProgramAgain(const InstallRequest& request, platform::ProcessTable& processes,
+                       platform::Launcher& launcher)
+{
+    if (!isBareFileName(request.recordedProgramName))
+        return;
+    std::error_code error;
+    const fs::path program =
+        fs::absolute(fs::path(request.runDirectory) / request.recordedProgramName, error);
+    if (error || !fs::is_regular_file(program, error) || isRunning(processes, program))
+        return;
+    launcher.runProgram("\"" + program.string() + "\"");
 }
 
 } // namespace corvella::updater

@@ -53,4 +53,9 @@ struct InstallHooks {
 InstallOutcome installPackage(const InstallRequest& request, platform::ProcessTable& processes,
                               platform::Launcher& launcher, const InstallHooks& hooks = {});
 
+// After an update that installed nothing: the user left the program to update it, so the
+// recorded program of the run directory is started again, unless it is missing or still runs.
+void startProgramAgain(const InstallRequest& request, platform::ProcessTable& processes,
+                       platform::Launcher& launcher);
+
 } // namespace corvella::updater

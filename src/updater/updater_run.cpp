@@ -5,6 +5,7 @@
 #include "common/settings.h"
 #include "platform/services.h"
 #include "updatecheck/update_ini.h"
+#include "updater/installation.h"
 #include "updater/progress_window.h"
 #include "updater/update_session.h"
 #include "updater/updater_startup.h"
@@ -31,14 +32,17 @@ int runUpdater(platform::Services& services, const common::RunLocation& location
                     services.settings->updatePublicKey,
                     {location.directory, location.executableName,
                      updatecheck::recordedProgramName(location.file("update.ini"))}};
+    const InstallRequest install = plan.install;
     UpdateSession session(std::move(plan), *services.processes, *services.launcher);
     ProgressWindow window(session, &starter);
     window.setWindowModality(Qt::ApplicationModal);
     QObject::connect(&session, &UpdateSession::ended, &window,
-                     [&services](bool installed, const QString& message) {
-                         if (!installed)
+                     [&services, &install](bool installed, const QString& message) {
+                         if (!installed) {
                              services.prompter->inform(message.toStdString(),
                                                        common::MessageIcon::Error);
+                             startProgramAgain(install, *services.processes, *services.launcher);
+                         }
                          QCoreApplication::exit(installed ? 0 : 1);
                      });
     // The window is the updater: closing it ends the program, and with it the download.

@@ -40,7 +40,7 @@ make_run_folder() { # folder
   local run=$1
   mkdir -p "$run/docs"
   cp "$update" "$run/update"
-  printf '#!/bin/sh\necho old\n' > "$run/MyLauncher"
+  printf '#!/bin/sh\ncd "$(dirname "$0")" && echo old > started.marker\n' > "$run/MyLauncher"
   chmod 755 "$run/MyLauncher"
   echo "old file" > "$run/docs/a.txt"
   printf '[程序]\r\n程序名称=MyLauncher\r\n[版本]\r\n版本号=1.0.0.6\r\n' | iconv -f UTF-8 -t GBK > "$run/update.ini"
@@ -93,6 +93,9 @@ expect_refused() { # name, served zip, described zip
   [ "$status" != 0 ] || fail "$name: the updater reported success"
   [ "$(snapshot "$run")" = "$before" ] || fail "$name: the run folder changed"
   [ ! -e "$run/temp" ] && [ ! -e "$run/temp.zip" ] || fail "$name: temp or temp.zip left behind"
+  # The user left the launcher to update it: the old one comes back.
+  for _ in $(seq 50); do [ -f "$run/started.marker" ] && break; sleep 0.1; done
+  [ "$(cat "$run/started.marker" 2>/dev/null)" = old ] || fail "$name: the old program was not started again"
 }
 cp "$www/new.zip" "$work/tampered.zip"
 printf 'x' | dd of="$work/tampered.zip" bs=1 seek=40 conv=notrunc status=none

@@ -282,6 +282,34 @@ TEST(Installation, OnlyThisInstallationsProgramStillRunningAfterTheBoundStopsIt)
     }
 }
 
+TEST(Installation, AfterAnUpdateThatInstalledNothingTheOldProgramStartsAgain)
+{
+    const struct {
+        const char* what;
+        std::string recordedName;
+        bool running;
+        bool started;
+    } cases[] = {
+        {"the recorded program", "MyLauncher", false, true},
+        {"still running", "MyLauncher", true, false},
+        {"missing", "Gone", false, false},
+        {"no record", "", false, false},
+        {"not a bare name", "../MyLauncher", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        if (c.running)
+            scene.processes.paths = {scene.resolved(c.recordedName)};
+
+        startProgramAgain({scene.run.path().string(), "update", c.recordedName}, scene.processes,
+                          scene.launcher);
+
+        EXPECT_EQ(scene.launcher.runs, c.started ? std::vector{scene.quotedPath(c.recordedName)}
+                                                 : std::vector<std::string>{});
+    }
+}
+
 TEST(Installation, OldFilesThatCannotBePutBackAreKeptAndTheMessageSaysWhere)
 {
     Scene scene;

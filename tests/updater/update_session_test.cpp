@@ -6,6 +6,7 @@
 #include "support/temp_folder.h"
 #include "support/zip_fixture.h"
 #include "updatecheck/address_store.h"
+#include "updatecheck/update_ini.h"
 #include "updater/package_server.h"
 #include "updater/signed_package.h"
 #include "updater/update_session.h"
@@ -18,6 +19,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace corvella::updater {
@@ -142,50 +144,81 @@ TEST_F(UpdateSessionTest, WithoutPackageAddressNothingStarts)
     EXPECT_EQ(session.packageSize(), 0);
 }
 
-// The whole updater inside this test's application: closing its window must end it.
-TEST_F(UpdateSessionTest, ClosingTheProgressWindowEndsTheUpdaterWithoutInstalling)
-{
-    const std::string bytes = newPackage() + std::string(200'000, 'x');
-    PackageServer server(bytes, ServerBehaviour::TricklesParts);
-    const auto promise = promiseFor(bytes, maker);
+// The whole updater inside this test's application, started as the launcher starts it, with
+// the manifest offering what the server holds.
+class WholeUpdaterTest : public UpdateSessionTest {
+protected:
+    int runWith(const std::string& served, ServerBehaviour behaviour, const PackagePromise& promise)
+    {
+        PackageServer server(served, behaviour);
+        settings.addressPassword = "address-password";
+        settings.updatePublicKey = maker.publicHex();
+        const std::string manifestUrl = "http://127.0.0.1:9/soft/vexo.xml";
+        EXPECT_TRUE(updatecheck::createAddressStore(location.file("address.dll"),
+                                                    settings.addressPassword, manifestUrl));
+        http.bodies[manifestUrl] =
+            common::utf8ToGbk("<最新版本><版本信息 版本号=\"9\" 下载地址=\"" + server.url() +
+                              "\" 包大小=\"" + promise.size + "\" 校验码=\"" + promise.sha256Hex +
+                              "\" 签名=\"" + promise.signatureHex + "\"/></最新版本>");
+        platform::Services services;
+        services.settings = &settings;
+        services.http = &http;
+        services.prompter = &prompter;
+        services.processes = &processes;
+        services.launcher = &launcher;
+        // Owned here, so a stuck run ends but a finished one leaves no timer to later tests.
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        stuck.start(20'000);
+        requests = [&server] { return server.requests().size(); };
+        const int code = runUpdater(services, location, {"update", "在线升级器", "lumiv2009106"});
+        requests = nullptr;
+        return code;
+    }
 
     common::RunLocation location{run.path(), "update"};
     common::Settings settings;
-    settings.addressPassword = "address-password";
-    settings.updatePublicKey = maker.publicHex();
-    const std::string manifestUrl = "http://127.0.0.1:9/soft/vexo.xml";
-    ASSERT_TRUE(updatecheck::createAddressStore(location.file("address.dll"),
-                                                settings.addressPassword, manifestUrl));
     platform::testing::FakeHttpFetcher http;
-    http.bodies[manifestUrl] =
-        common::utf8ToGbk("<最新版本><版本信息 版本号=\"9\" 下载地址=\"" + server.url() +
-                          "\" 包大小=\"" + promise.size + "\" 校验码=\"" + promise.sha256Hex +
-                          "\" 签名=\"" + promise.signatureHex + "\"/></最新版本>");
     platform::testing::ScriptedPrompter prompter;
-    platform::Services services;
-    services.settings = &settings;
-    services.http = &http;
-    services.prompter = &prompter;
-    services.processes = &processes;
-    services.launcher = &launcher;
+    std::function<std::size_t()> requests;
+};
 
+TEST_F(WholeUpdaterTest, ClosingTheProgressWindowEndsTheUpdaterWithoutInstalling)
+{
+    const std::string bytes = newPackage() + std::string(200'000, 'x');
     QTimer closer;
     closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&server] {
-        if (server.requests().size() < 2)
+    QObject::connect(&closer, &QTimer::timeout, [this] {
+        if (!requests || requests() < 2)
             return; // the parts have not been asked for yet
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->objectName() == "在线更新" && window->isVisible())
                 window->close();
     });
     closer.start();
-    QTimer::singleShot(20'000, [] { QCoreApplication::exit(99); });
 
-    EXPECT_EQ(runUpdater(services, location, {"update", "在线升级器", "lumiv2009106"}), 0);
+    EXPECT_EQ(runWith(bytes, ServerBehaviour::TricklesParts, promiseFor(bytes, maker)), 0);
     EXPECT_TRUE(prompter.shown().empty());
     EXPECT_TRUE(launcher.runs.empty());
     EXPECT_FALSE(fs::exists(package()));
     EXPECT_FALSE(fs::exists(location.file("MyLauncher")));
+}
+
+// The user left the launcher to update it; when nothing could be installed, it comes back.
+TEST_F(WholeUpdaterTest, AFailedUpdateSaysWhyAndStartsTheOldProgramAgain)
+{
+    run.write("MyLauncher", "old program");
+    updatecheck::recordRunningProgram(location.file("update.ini"), "MyLauncher");
+    const std::string bytes = newPackage();
+    std::string tampered = bytes;
+    tampered[40] ^= 1;
+
+    EXPECT_EQ(runWith(tampered, ServerBehaviour::Honest, promiseFor(bytes, maker)), 1);
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0].text, verdictMessage(PackageVerdict::DigestMismatch));
+    EXPECT_EQ(readFile(location.file("MyLauncher")), "old program");
+    EXPECT_EQ(launcher.runs, std::vector<std::string>{"\"" + location.file("MyLauncher") + "\""});
 }
 
 } // namespace
