@@ -2,26 +2,32 @@
 
 #include "mainwindow/banner.h"
 #include "platform/launcher.h"
+#include "updatecheck/update_ini.h"
 
 #include <QLabel>
 #include <QTextBrowser>
 
+#include <string>
+
 namespace corvella::mainwindow {
 
 namespace {
-constexpr const char* aboutSoftware =
-    "Lumivar 桌面快捷启动（Corvella 1.0.0.6）把常用程序和网站分成八类放在一个窗口里，"
-    "双击即可启动，让桌面保持清爽；还附带定时关机、网络校时、垃圾清理等小工具。";
+std::string aboutSoftware()
+{
+    return std::string("Lumivar 桌面快捷启动（Corvella ") + updatecheck::programVersion +
+           "）把常用程序和网站分成八类放在一个窗口里，"
+           "双击即可启动，让桌面保持清爽；还附带定时关机、网络校时、垃圾清理等小工具。";
+}
 constexpr const char* aboutServices =
     "Lumivar 软件工作室专注桌面应用开发，承接进销存、企业管理系统及各类中小型软件定制，"
     "欢迎来信洽谈：service@lumivar-soft.example";
 
-QTextBrowser* textBox(const char* name, const char* text, QRect geometry, QWidget* parent)
+QTextBrowser* textBox(const char* name, const std::string& text, QRect geometry, QWidget* parent)
 {
     auto* box = new QTextBrowser(parent);
     box->setObjectName(QString::fromUtf8(name));
     box->setGeometry(geometry);
-    box->setPlainText(QString::fromUtf8(text));
+    box->setPlainText(QString::fromStdString(text));
     box->setFrameShape(QFrame::NoFrame);
     return box;
 }
@@ -39,7 +45,7 @@ AboutWindow::AboutWindow(platform::Launcher& launcher, QWidget* parent)
     图片框1->setObjectName("图片框1");
     图片框1->setGeometry(3, 6, 122, 214);
     图片框1->setPixmap(QPixmap(":/corvella/about.png"));
-    编辑框_软件介绍 = textBox("编辑框_软件介绍", aboutSoftware, {134, 8, 232, 84}, this);
+    编辑框_软件介绍 = textBox("编辑框_软件介绍", aboutSoftware(), {134, 8, 232, 84}, this);
     编辑框_服务介绍 = textBox("编辑框_服务介绍", aboutServices, {134, 98, 232, 84}, this);
     超链接框1 = new QLabel(this);
     超链接框1->setObjectName("超链接框1");

@@ -4,7 +4,8 @@
 
 namespace corvella::updatecheck {
 
-inline constexpr const char* programVersion = "1.0.0.6";
+// The version this build is released as, set when it is configured.
+inline constexpr const char* programVersion = CORVELLA_PROGRAM_VERSION;
 
 // The private-profile INI file both programs share, stored in GBK; sections, keys and values
 // are UTF-8 here. A write creates the file and the section when missing and replaces an

@@ -70,7 +70,7 @@ TEST_F(UpdateCheckTest, CancelGoesOnWithTheFilesWritten)
     EXPECT_THAT(captions(), ElementsAre("终端", "时钟"));
     EXPECT_EQ(updatecheck::recordedProgramName(run.folder.file("update.ini")), "Corvella");
     EXPECT_EQ(updatecheck::readProfileString(run.folder.file("update.ini"), "版本", "版本号"),
-              "1.0.0.6");
+              updatecheck::programVersion);
     window.reset(); // the address store is written in the background until the program ends
     EXPECT_EQ(std::get<std::string>(updatecheck::readManifestUrl(run.folder.file("address.dll"),
                                                                  settings.addressPassword)),
@@ -79,8 +79,9 @@ TEST_F(UpdateCheckTest, CancelGoesOnWithTheFilesWritten)
 
 TEST_F(UpdateCheckTest, NothingNewerOrNoManifestGoesOnWithoutAWord)
 {
-    for (const std::string& served : {manifest("1.0.0.6", "x"), manifest("1.0.0.10", "x"),
-                                      std::string("<html>404</html>"), std::string()}) {
+    for (const std::string& served :
+         {manifest(updatecheck::programVersion, "x"), manifest("1.0.0.10", "x"),
+          std::string("<html>404</html>"), std::string()}) {
         body = served;
         prompter.clear();
         EXPECT_TRUE(makeWindow().start().running);

@@ -79,12 +79,13 @@ TEST_F(UpdateIniTest, RecordsTheProgramInGbk)
     recordRunningProgram(ini, "中文.exe");
     EXPECT_EQ(readFile(ini),
               "[\xb3\xcc\xd0\xf2]\r\n\xb3\xcc\xd0\xf2\xc3\xfb\xb3\xc6=\xd6\xd0\xce\xc4"
-              ".exe\r\n\r\n[\xb0\xe6\xb1\xbe]\r\n\xb0\xe6\xb1\xbe\xba\xc5=1.0.0.6\r\n");
+              ".exe\r\n\r\n[\xb0\xe6\xb1\xbe]\r\n\xb0\xe6\xb1\xbe\xba\xc5=" +
+                  std::string(programVersion) + "\r\n");
     EXPECT_EQ(recordedProgramName(ini), "中文.exe");
 
     recordRunningProgram(ini, "Corvella");
     EXPECT_EQ(recordedProgramName(ini), "Corvella");
-    EXPECT_EQ(readProfileString(ini, "版本", "版本号"), "1.0.0.6");
+    EXPECT_EQ(readProfileString(ini, "版本", "版本号"), programVersion);
 }
 
 TEST_F(UpdateIniTest, CutsLongValuesAtACharacterBoundary)
