@@ -83,8 +83,10 @@ DropOutcome applyShortcut(const ShortcutInfo& shortcut, IntakePrefill& prefill)
     // guessed from its command line.
     if (shortcut.name && !shortcut.name->empty())
         prefill.name = *shortcut.name;
-    if (shortcut.iconSource && !shortcut.iconSource->empty())
+    if (shortcut.iconSource && !shortcut.iconSource->empty()) {
         outcome.placeholderIconSource = *shortcut.iconSource;
+        prefill.iconPath = *shortcut.iconSource;
+    }
     return outcome;
 }
 
@@ -97,6 +99,7 @@ DropOutcome applyDrop(const std::string& dropped, IntakePrefill& prefill,
         return {};
     const std::string ending = endingOf(dropped);
     prefill.name = withoutExe(fileNameOf(dropped));
+    prefill.iconPath.clear();
 
     if (ending == "lnk" || ending == "LNK")
         return applyShortcut(readers.shellShortcut(dropped), prefill);

@@ -8,6 +8,7 @@ namespace corvella::intake {
 struct IntakePrefill {
     std::string name;
     std::string programPath;
+    std::string iconPath; // a dropped launcher's own file, which names its icon; else empty
     std::string websiteAddress;
 };
 

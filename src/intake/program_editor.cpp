@@ -107,8 +107,11 @@ void ProgramEditor::fillForAdding()
     编辑框_程序名称->setText(QString::fromStdString(context_.prefill.name));
     编辑框_程序路径->setText(QString::fromStdString(context_.prefill.programPath));
     组合框_分类->setCurrentText(QString::fromStdString(context_.host.currentCategory()));
-    // Without an icon of its own, an entry takes it from its own program.
-    编辑框_图标路径->setText(QString::fromStdString(context_.prefill.programPath));
+    // Without an icon of its own, an entry takes it from its own program; a launcher's command
+    // line names no icon, the launcher itself does.
+    const std::string& icon = context_.prefill.iconPath.empty() ? context_.prefill.programPath
+                                                                : context_.prefill.iconPath;
+    编辑框_图标路径->setText(QString::fromStdString(icon));
 }
 
 void ProgramEditor::fillForModifying()

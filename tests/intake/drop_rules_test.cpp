@@ -60,8 +60,10 @@ const FakeFiles files{
         },
 };
 
-const IntakePrefill earlier{
-    .name = "earlier", .programPath = "earlier path", .websiteAddress = "http://earlier.example/"};
+const IntakePrefill earlier{.name = "earlier",
+                            .programPath = "earlier path",
+                            .iconPath = "earlier.desktop",
+                            .websiteAddress = "http://earlier.example/"};
 
 struct DropCase {
     const char* what;
@@ -73,10 +75,12 @@ struct DropCase {
     bool setAddMode = false;
 };
 
+// Every drop forgets the icon of an earlier launcher.
 IntakePrefill withName(std::string name)
 {
     IntakePrefill prefill = earlier;
     prefill.name = std::move(name);
+    prefill.iconPath.clear();
     return prefill;
 }
 
@@ -84,6 +88,12 @@ IntakePrefill withProgram(std::string name, std::string path)
 {
     IntakePrefill prefill = withName(std::move(name));
     prefill.programPath = std::move(path);
+    return prefill;
+}
+
+IntakePrefill withLauncherIcon(IntakePrefill prefill, std::string icon)
+{
+    prefill.iconPath = std::move(icon);
     return prefill;
 }
 
@@ -161,7 +171,8 @@ TEST(DropRulesTest, EachDropSetsThePrefillAndNamesTheEditor)
         {"an empty part at the start counts", "/d/Rooted.lnk", withProgram("app", "\\app.exe "),
          program, "\\app.exe ", true, true},
         {"launcher: its own name and icon", "/d/firefox.desktop",
-         withProgram("Firefox", "/usr/lib/firefox/firefox"), program, "firefox", true, true},
+         withLauncherIcon(withProgram("Firefox", "/usr/lib/firefox/firefox"), "firefox"), program,
+         "firefox", true, true},
         {"launcher without name or icon, command without folder",
          "/d/tool.desktop",
          withProgram("tool.desktop", "tool --fast"),
@@ -190,6 +201,7 @@ TEST(DropRulesTest, EachDropSetsThePrefillAndNamesTheEditor)
         const DropOutcome outcome = applyDrop(c.dropped, prefill, files.readers());
         EXPECT_EQ(prefill.name, c.prefill.name) << c.what;
         EXPECT_EQ(prefill.programPath, c.prefill.programPath) << c.what;
+        EXPECT_EQ(prefill.iconPath, c.prefill.iconPath) << c.what;
         EXPECT_EQ(prefill.websiteAddress, c.prefill.websiteAddress) << c.what;
         EXPECT_EQ(outcome.editor, c.editor) << c.what;
         EXPECT_EQ(outcome.placeholderIconSource, c.placeholder) << c.what;

@@ -244,6 +244,23 @@ TEST_F(EditorsTest, CancelListsTheCategoryAgain)
     EXPECT_THAT(captions(), ElementsAre("终端", "时钟"));
 }
 
+// A launcher's command line names no icon file; the launcher does, and the list shows it from
+// there once the entry is stored.
+TEST_F(EditorsTest, ADroppedLauncherIsStoredWithItselfAsTheIcon)
+{
+    const std::string launcher =
+        run.folder.write("tool.desktop", "[Desktop Entry]\nType=Application\nName=工具\n"
+                                         "Exec=/usr/bin/tool --go %U\nIcon=tool\n");
+    drop({launcher});
+    ASSERT_NE(programEditor(), nullptr);
+    EXPECT_EQ(box(programEditor(), "编辑框_图标路径")->text().toStdString(), launcher);
+    click(programEditor(), "按钮_添加");
+    EXPECT_EQ(run.rows().back(), "常用工具|工具|/usr/bin/tool --go|" + launcher + "|");
+
+    drop({"/opt/tools/Foo.EXE"});
+    EXPECT_EQ(box(programEditor(), "编辑框_图标路径")->text(), "/opt/tools/Foo.EXE");
+}
+
 TEST_F(EditorsTest, DropsFillTheEditorsAndTheirPrefillStays)
 {
     drop({"/opt/tools/Foo.EXE"});
