@@ -16,7 +16,7 @@ packages=(
   ccache
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils x11-apps xterm imagemagick
-  fonts-wqy-microhei tzdata
+  fonts-wqy-microhei tzdata qt6-translations-l10n
 )
 
 missing=()

@@ -2,6 +2,7 @@
 #include "catalog/advance_connection.h"
 #include "common/run_location.h"
 #include "common/settings.h"
+#include "common/toolkit_texts.h"
 #include "mainwindow/main_window.h"
 #include "platform/platform_services.h"
 #include "platform/system.h"
@@ -26,6 +27,9 @@ int main(int argc, char** argv)
     QApplication app(argumentCount, argv);
     app.setApplicationName("Corvella");
     app.setDesktopFileName("corvella");
+    const auto toolkitTexts = common::chineseToolkitTexts();
+    if (toolkitTexts)
+        QApplication::installTranslator(toolkitTexts.get());
     platform::PlatformServices platform(settings);
 
     mainwindow::MainWindow window(platform.services(), location, &catalogue);

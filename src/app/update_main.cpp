@@ -1,6 +1,7 @@
 // The updater: started by the launcher once the user has accepted an update.
 #include "common/run_location.h"
 #include "common/settings.h"
+#include "common/toolkit_texts.h"
 #include "platform/platform_services.h"
 #include "platform/system.h"
 #include "updater/updater_run.h"
@@ -24,6 +25,9 @@ int main(int argc, char** argv)
     int argumentCount = 1;
     QApplication app(argumentCount, argv);
     app.setApplicationName("update");
+    const auto toolkitTexts = common::chineseToolkitTexts();
+    if (toolkitTexts)
+        QApplication::installTranslator(toolkitTexts.get());
     platform::PlatformServices platform(settings);
     return updater::runUpdater(platform.services(), location, arguments);
 }
