@@ -114,6 +114,27 @@ TEST(DesktopTools, OnlyTheDisplayAndMousePanelsAndTheVolumeControlAreMapped)
         EXPECT_EQ(openArguments(open.file, everything), open.expected) << open.file;
 }
 
+TEST(RunProgram, AnUnquotedProgramPathWithBlanksIsFoundAsTheSystemFindsIt)
+{
+    const testing::TempFolder folder;
+    const std::string tool = folder.write("My Tools/app x", "#!/bin/sh\n");
+    const std::string first = folder.write("Two Words/run", "#!/bin/sh\n");
+    const std::string near = folder.file("My");
+    const struct {
+        std::string commandLine;
+        Args expected;
+    } runs[] = {
+        {tool, {tool}},
+        {tool + " -v \"a b\"", {tool, "-v", "a b"}},
+        {"  " + first + " x2", {first, "x2"}},
+        {near + " Tools/none -v", {near, "Tools/none", "-v"}},
+        {"\"" + near + " Tools/app x\" -v", {near + " Tools/app x", "-v"}},
+        {"xterm -e top", {"xterm", "-e", "top"}},
+    };
+    for (const auto& run : runs)
+        EXPECT_EQ(launchArguments(run.commandLine, {}), run.expected) << run.commandLine;
+}
+
 TEST(OpenThroughShell, RunsAProgramAndOpensADocument)
 {
     const testing::TempFolder folder;

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <unistd.h>
 
 namespace corvella::platform::posix {
@@ -42,6 +44,35 @@ bool isRunnableProgram(const std::string& file)
     return std::filesystem::is_regular_file(file, error) && ::access(file.c_str(), X_OK) == 0;
 }
 
+// The system this product comes from finds an unquoted program path with blanks in it by trying
+// ever longer runs of the line up to a blank until one names a file; entries store the chosen
+// file unquoted, so "/home/u/My Tools/app -x" must start "/home/u/My Tools/app". Only a first
+// word that is a path to nothing there is looked at again.
+std::optional<std::vector<std::string>> programPathWithBlanks(std::string_view line)
+{
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+        line.remove_prefix(1);
+    const auto firstBlank = line.find_first_of(" \t");
+    if (line.empty() || line.front() == '"' || firstBlank == std::string_view::npos)
+        return std::nullopt;
+    std::error_code error;
+    const std::string firstWord(line.substr(0, firstBlank));
+    if (firstWord.find('/') == std::string::npos || std::filesystem::exists(firstWord, error))
+        return std::nullopt;
+    for (auto blank = line.find(' ', firstBlank + 1);; blank = line.find(' ', blank + 1)) {
+        const std::string candidate(line.substr(0, blank));
+        if (candidate.find('"') == std::string::npos &&
+            std::filesystem::is_regular_file(candidate, error)) {
+            auto arguments = common::splitWindowsCommandLine(
+                "x " + std::string(blank == std::string_view::npos ? "" : line.substr(blank)));
+            arguments.front() = candidate;
+            return arguments;
+        }
+        if (blank == std::string_view::npos)
+            return std::nullopt;
+    }
+}
+
 void startDetached(const std::vector<std::string>& arguments)
 {
     if (arguments.empty() || arguments.front().empty())
@@ -55,6 +86,8 @@ void startDetached(const std::vector<std::string>& arguments)
 
 std::vector<std::string> launchArguments(const std::string& commandLine, const Desktop& desktop)
 {
+    if (auto found = programPathWithBlanks(commandLine))
+        return *found;
     auto arguments = common::splitWindowsCommandLine(commandLine);
     // Windows' control panels exist nowhere here, so a desktop without a settings tool for
     // one starts nothing rather than a program that cannot be found.
