@@ -61,7 +61,9 @@ std::string EntryListWidget::itemCaption(int index) const
 
 void EntryListWidget::removeItem(int index)
 {
+    // The toolkit would select the neighbour; the next delete or change must not hit it unasked.
     delete takeItem(index);
+    clearSelection();
 }
 
 void EntryListWidget::mouseDoubleClickEvent(QMouseEvent* event)
@@ -73,6 +75,10 @@ void EntryListWidget::mouseDoubleClickEvent(QMouseEvent* event)
 
 void EntryListWidget::contextMenuEvent(QContextMenuEvent* event)
 {
+    // A right press on empty space selects nothing, as a left one does, so the menu's commands
+    // never act on an entry selected long before.
+    if (event->reason() == QContextMenuEvent::Mouse && !indexAt(event->pos()).isValid())
+        clearSelection();
     emit contextMenuWanted(event->globalPos());
 }
 

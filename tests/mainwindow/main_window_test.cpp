@@ -9,6 +9,8 @@
 #include "support/find_widget.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -210,6 +213,26 @@ TEST_F(MainWindowTest, DeleteThroughTheMenuRemovesTheSelectedEntry)
     EXPECT_THAT(prompter.texts(), ElementsAre("确定要删除 终端 吗 ?"));
     EXPECT_THAT(captions(), ElementsAre("时钟"));
     EXPECT_EQ(run.rows().size(), 2u);
+    EXPECT_TRUE(list().selectedItems().isEmpty());
+}
+
+TEST_F(MainWindowTest, ARightPressOnEmptySpaceLeavesNothingSelected)
+{
+    makeWindow().start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    list().item(0)->setSelected(true);
+    const QPoint empty(list().viewport()->width() - 5, list().viewport()->height() - 5);
+    QContextMenuEvent press(QContextMenuEvent::Mouse, empty, list().viewport()->mapToGlobal(empty));
+    QTimer::singleShot(0, [] {
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+    });
+    QApplication::sendEvent(list().viewport(), &press);
+    EXPECT_TRUE(list().selectedItems().isEmpty());
+
+    findNamed<QAction>(*window, "删除程序")->trigger();
+    EXPECT_THAT(prompter.texts(), ElementsAre("请选择要删除的目标"));
 }
 
 TEST_F(MainWindowTest, HugeAndOddNamesListAndLaunchLikeAnyOther)
