@@ -50,4 +50,29 @@ std::optional<std::string> readFileHead(const std::string& path, std::size_t lim
     return readFirstBytes(path, std::min<std::uintmax_t>(*size, limit));
 }
 
+std::optional<FileRanges> FileRanges::open(const std::string& path)
+{
+    const auto size = regularFileSize(path);
+    if (!size)
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return FileRanges(std::move(in), *size);
+}
+
+std::optional<std::string> FileRanges::read(std::uint64_t offset, std::uint64_t length)
+{
+    if (offset > size_ || length > size_ - offset)
+        return std::nullopt;
+    in_.clear();
+    if (!in_.seekg(static_cast<std::streamoff>(offset)))
+        return std::nullopt;
+    std::string bytes(length, '\0');
+    in_.read(bytes.data(), static_cast<std::streamsize>(length));
+    if (static_cast<std::uint64_t>(in_.gcount()) != length)
+        return std::nullopt;
+    return bytes;
+}
+
 } // namespace corvella::intake

@@ -3,6 +3,7 @@
 #include "intake/desktop_entry.h"
 #include "intake/file_bytes.h"
 #include "intake/icon_group.h"
+#include "intake/pe_icon_file.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -97,12 +98,19 @@ QImage renderSvg(std::string_view bytes)
     return canvas;
 }
 
-QImage loadIconGroup(const fs::path& path)
+// A program's resources may lie anywhere in it, so a PE is not cut at the first bytes as an
+// .ico is.
+std::optional<IconGroup> readIconGroup(const fs::path& path, std::string_view head)
 {
+    if (head.starts_with("MZ"))
+        return readPeIconGroupFile(path.string());
     const auto bytes = readIconSource(path);
-    if (!bytes)
-        return {};
-    const auto group = readFirstIconGroup(*bytes);
+    return bytes ? readFirstIconGroup(*bytes) : std::nullopt;
+}
+
+QImage loadIconGroup(const fs::path& path, std::string_view head)
+{
+    const auto group = readIconGroup(path, head);
     if (!group)
         return {};
     return fitToIconSize(decodeIconImage(bestImageFor(*group, largeIconSize)->data));
@@ -160,7 +168,7 @@ QImage loadFrom(const fs::path& path, const IconSearchPaths& themePaths, bool fo
     if (!head)
         return {};
     if (looksLikeIconSource(*head))
-        return loadIconGroup(path);
+        return loadIconGroup(path, *head);
     const std::string extension = lowerExtension(path);
     if (extension == ".desktop") {
         if (!followLaunchers)

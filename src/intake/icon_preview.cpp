@@ -3,6 +3,7 @@
 #include "intake/file_bytes.h"
 #include "intake/icon_group.h"
 #include "intake/icon_loader.h"
+#include "intake/pe_icon_file.h"
 
 #include <QByteArray>
 
@@ -62,10 +63,13 @@ std::optional<IconGroup> firstIconGroup(const std::string& path)
     const bool iconFile = ending == "ico";
     if (!iconFile && ending != "exe" && ending != "dll" && ending != "icl")
         return std::nullopt;
-    const auto bytes = readWholeFile(path, maxIconSourceBytes);
-    if (!bytes)
-        return std::nullopt;
-    auto group = iconFile ? readIcoFile(*bytes) : readPeIconGroup(*bytes);
+    std::optional<IconGroup> group;
+    if (iconFile) {
+        const auto bytes = readWholeFile(path, maxIconSourceBytes);
+        group = bytes ? readIcoFile(*bytes) : std::nullopt;
+    } else {
+        group = readPeIconGroupFile(path);
+    }
     if (!group || group->images.empty())
         return std::nullopt;
     return group;

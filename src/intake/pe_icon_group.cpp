@@ -4,6 +4,7 @@
 #include "intake/byte_view.h"
 #include "intake/icon_directory_entry.h"
 #include "intake/icon_group.h"
+#include "intake/pe_headers.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -11,13 +12,6 @@
 namespace corvella::intake {
 
 namespace {
-
-constexpr std::uint16_t dosMagic = 0x5A4D;        // "MZ"
-constexpr std::uint32_t peSignature = 0x00004550; // "PE\0\0"
-constexpr std::uint16_t pe32Magic = 0x10B;
-constexpr std::uint16_t pe32PlusMagic = 0x20B;
-constexpr std::uint32_t resourceDirectoryIndex = 2;
-constexpr std::size_t sectionHeaderSize = 40;
 
 constexpr std::uint16_t rtIcon = 3;
 constexpr std::uint16_t rtGroupIcon = 14;
@@ -29,73 +23,26 @@ constexpr std::size_t resourceDataEntrySize = 16;
 constexpr std::size_t groupHeaderSize = 6;
 constexpr std::size_t groupEntrySize = 14;
 
-struct Section {
-    std::uint32_t virtualAddress = 0;
-    std::uint32_t virtualSize = 0;
-    std::uint32_t rawSize = 0;
-    std::uint32_t rawOffset = 0;
-
-    // The offset of rva within this section's mapped range, if it lies there.
-    std::optional<std::uint32_t> offsetOf(std::uint32_t rva) const
-    {
-        const std::uint32_t span = virtualSize != 0 ? virtualSize : rawSize;
-        if (rva < virtualAddress || rva - virtualAddress >= span)
-            return std::nullopt;
-        return rva - virtualAddress;
-    }
-};
-
-// The headers of a PE file, enough to find the resources and map their addresses.
+// A PE file in memory: its headers, and its bytes to read the resources from.
 class PeFile {
 public:
     static std::optional<PeFile> open(std::string_view bytes)
     {
         const ByteView file(bytes);
-        if (!file.has(0, 64) || file.u16(0) != dosMagic)
+        auto headers = readPeHeaders(
+            [&file](std::uint64_t offset, std::uint64_t length) -> std::optional<std::string> {
+                const auto slice = file.slice(offset, length);
+                return slice ? std::optional<std::string>(*slice) : std::nullopt;
+            });
+        if (!headers)
             return std::nullopt;
-        const std::uint64_t pe = file.u32(0x3C);
-        if (!file.has(pe, 24) || file.u32(pe) != peSignature)
-            return std::nullopt;
-
-        const std::uint64_t coff = pe + 4;
-        const unsigned sectionCount = file.u16(coff + 2);
-        const unsigned optionalSize = file.u16(coff + 16);
-        const std::uint64_t optional = coff + 20;
-        if (!file.has(optional, optionalSize))
-            return std::nullopt;
-
-        std::uint64_t directories = 0;
-        switch (file.u16(optional)) {
-        case pe32Magic: directories = 96; break;
-        case pe32PlusMagic: directories = 112; break;
-        default: return std::nullopt;
-        }
-        const std::uint64_t resourceEntry = directories + resourceDirectoryIndex * 8;
-        if (file.u32(optional + directories - 4) <= resourceDirectoryIndex ||
-            resourceEntry + 8 > optionalSize)
-            return std::nullopt;
-
-        PeFile result(bytes);
-        result.resourceRva_ = file.u32(optional + resourceEntry);
-        const std::uint64_t table = optional + optionalSize;
-        for (unsigned i = 0; i < sectionCount; ++i) {
-            const std::uint64_t header = table + std::uint64_t{i} * sectionHeaderSize;
-            if (!file.has(header, sectionHeaderSize))
-                return std::nullopt;
-            result.sections_.push_back({.virtualAddress = file.u32(header + 12),
-                                        .virtualSize = file.u32(header + 8),
-                                        .rawSize = file.u32(header + 16),
-                                        .rawOffset = file.u32(header + 20)});
-        }
-        if (result.resourceRva_ == 0)
-            return std::nullopt;
-        return result;
+        return PeFile(file, std::move(*headers));
     }
 
     // The file bytes behind [rva, rva + length), when the file holds all of them.
     std::optional<std::string_view> bytesAt(std::uint32_t rva, std::uint32_t length) const
     {
-        const Section* section = sectionOf(rva);
+        const PeSection* section = headers_.sectionOf(rva);
         if (!section)
             return std::nullopt;
         const std::uint64_t offset = *section->offsetOf(rva);
@@ -108,10 +55,10 @@ public:
     // the offsets inside the tree count from that root.
     std::optional<std::string_view> resourceTree() const
     {
-        const Section* section = sectionOf(resourceRva_);
+        const PeSection* section = headers_.sectionOf(headers_.resourceRva);
         if (!section)
             return std::nullopt;
-        const std::uint64_t offset = *section->offsetOf(resourceRva_);
+        const std::uint64_t offset = *section->offsetOf(headers_.resourceRva);
         if (offset >= section->rawSize)
             return std::nullopt;
         const std::uint64_t start = section->rawOffset + offset;
@@ -123,20 +70,10 @@ public:
     }
 
 private:
-    explicit PeFile(std::string_view bytes) : file_(bytes) {}
-
-    const Section* sectionOf(std::uint32_t rva) const
-    {
-        for (const Section& section : sections_) {
-            if (section.offsetOf(rva))
-                return &section;
-        }
-        return nullptr;
-    }
+    PeFile(ByteView file, PeHeaders headers) : file_(file), headers_(std::move(headers)) {}
 
     ByteView file_;
-    std::uint32_t resourceRva_ = 0;
-    std::vector<Section> sections_;
+    PeHeaders headers_;
 };
 
 struct ResourceEntry {

@@ -237,32 +237,41 @@ std::string makeResourceSection(const std::vector<PeResource>& resources)
     return section.result();
 }
 
-std::string makePe(const std::string& resourceSection, bool pe32Plus, std::uint32_t resourceRva)
+PeLayout peLayout(bool pe32Plus)
 {
     constexpr std::size_t peHeader = 0x40;
     constexpr std::size_t optional = peHeader + 24;
     const std::size_t directories = pe32Plus ? 112 : 96;
-    const std::size_t optionalSize = directories + 16 * 8;
-    const std::size_t sectionTable = optional + optionalSize;
-    const std::size_t rawOffset = (sectionTable + 40 + 0x1FF) / 0x200 * 0x200;
+    const std::size_t sectionTable = optional + directories + 16 * 8;
+    return {.rvaCount = optional + directories - 4,
+            .resourceDirectory = optional + directories + 2 * 8,
+            .section = sectionTable,
+            .rawData = (sectionTable + 40 + 0x1FF) / 0x200 * 0x200};
+}
+
+std::string makePe(const std::string& resourceSection, bool pe32Plus, std::uint32_t resourceRva)
+{
+    constexpr std::size_t peHeader = 0x40;
+    constexpr std::size_t optional = peHeader + 24;
+    const PeLayout layout = peLayout(pe32Plus);
 
     Writer pe;
     pe.u16(0, 0x5A4D);
-    pe.u32(0x3C, peHeader);
+    pe.u32(layout.newHeaderField, peHeader);
     pe.u32(peHeader, 0x00004550);
     pe.u16(peHeader + 4, pe32Plus ? 0x8664 : 0x14C);
     pe.u16(peHeader + 6, 1);
-    pe.u16(peHeader + 20, static_cast<unsigned>(optionalSize));
+    pe.u16(peHeader + 20, static_cast<unsigned>(layout.section - optional));
     pe.u16(optional, pe32Plus ? 0x20B : 0x10B);
-    pe.u32(optional + directories - 4, 16);
-    pe.u32(optional + directories + 2 * 8, resourceRva);
-    pe.u32(optional + directories + 2 * 8 + 4, static_cast<std::uint32_t>(resourceSection.size()));
-    pe.bytes(sectionTable, ".rsrc");
-    pe.u32(sectionTable + 8, static_cast<std::uint32_t>(resourceSection.size()));
-    pe.u32(sectionTable + 12, resourceSectionRva);
-    pe.u32(sectionTable + 16, static_cast<std::uint32_t>(resourceSection.size()));
-    pe.u32(sectionTable + 20, static_cast<std::uint32_t>(rawOffset));
-    pe.bytes(rawOffset, resourceSection);
+    pe.u32(layout.rvaCount, 16);
+    pe.u32(layout.resourceDirectory, resourceRva);
+    pe.u32(layout.resourceDirectory + 4, static_cast<std::uint32_t>(resourceSection.size()));
+    pe.bytes(layout.section, ".rsrc");
+    pe.u32(layout.section + 8, static_cast<std::uint32_t>(resourceSection.size()));
+    pe.u32(layout.section + 12, resourceSectionRva);
+    pe.u32(layout.section + 16, static_cast<std::uint32_t>(resourceSection.size()));
+    pe.u32(layout.section + 20, static_cast<std::uint32_t>(layout.rawData));
+    pe.bytes(layout.rawData, resourceSection);
     return pe.result();
 }
 

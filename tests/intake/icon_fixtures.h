@@ -53,6 +53,16 @@ struct GroupIconEntry {
 };
 std::string makeGroupIconDirectory(const std::vector<GroupIconEntry>& entries);
 
+// Where makePe puts what tests damage or move.
+struct PeLayout {
+    std::size_t newHeaderField = 0x3C; // e_lfanew
+    std::size_t rvaCount = 0;          // NumberOfRvaAndSizes
+    std::size_t resourceDirectory = 0; // its RVA, then its size
+    std::size_t section = 0;           // the one section table entry
+    std::size_t rawData = 0;           // the section's bytes
+};
+PeLayout peLayout(bool pe32Plus);
+
 // A minimal PE32 or PE32+ file with one section ".rsrc" holding the given bytes at
 // resourceSectionRva; the resource data directory points at resourceRva.
 std::string makePe(const std::string& resourceSection, bool pe32Plus,
