@@ -1,10 +1,68 @@
-// An executable or library from anywhere, as the launcher reads its first icon group.
+// An executable or library from anywhere, as the launcher reads its first icon group: whole when
+// it is small, cut down to its headers and resource section when it is large.
 #include "icon_group_checks.h"
+#include "intake/pe_headers.h"
+#include "intake/pe_icon_file.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace {
+
+using namespace corvella;
+
+// Reads of a file held in memory, all or nothing as reads of one on disk.
+intake::ReadRange rangesOf(std::string_view file)
+{
+    return [file](std::uint64_t offset, std::uint64_t length) -> std::optional<std::string> {
+        if (offset > file.size() || length > file.size() - offset)
+            return std::nullopt;
+        return std::string(file.substr(offset, length));
+    };
+}
+
+// The compact copy leaves out the bytes of every other section, so only a file without such
+// bytes must read exactly the same from it.
+bool onlyTheResourceSectionHoldsBytes(std::string_view file)
+{
+    const auto headers = intake::readPeHeaders(rangesOf(file));
+    if (!headers)
+        return true;
+    const intake::PeSection* resources = headers->sectionOf(headers->resourceRva);
+    return std::ranges::all_of(headers->sections, [resources](const intake::PeSection& section) {
+        return &section == resources || section.rawSize == 0;
+    });
+}
+
+bool sameGroup(const std::optional<intake::IconGroup>& a, const std::optional<intake::IconGroup>& b)
+{
+    if (!a || !b)
+        return a.has_value() == b.has_value();
+    return std::ranges::equal(a->images, b->images, [](const auto& x, const auto& y) {
+        return std::tie(x.width, x.height, x.colorCount, x.planes, x.bitCount, x.data) ==
+               std::tie(y.width, y.height, y.colorCount, y.planes, y.bitCount, y.data);
+    });
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using namespace corvella;
-    if (const auto group = intake::readPeIconGroup(fuzz::bytesOf(data, size)))
-        fuzz::useAsTheLauncherDoes(*group);
+    const std::string_view file = fuzz::bytesOf(data, size);
+    const auto whole = intake::readPeIconGroup(file);
+    if (whole)
+        fuzz::useAsTheLauncherDoes(*whole);
+
+    const auto copy = intake::compactPeForIcons(file.size(), rangesOf(file));
+    std::optional<intake::IconGroup> compact;
+    if (copy) {
+        fuzz::require(intake::compactPeForIcons(copy->size(), rangesOf(*copy)) == copy,
+                      "a compact copy is its own compact copy");
+        compact = intake::readPeIconGroup(*copy);
+    }
+    if (compact)
+        fuzz::useAsTheLauncherDoes(*compact);
+    if (onlyTheResourceSectionHoldsBytes(file))
+        fuzz::require(sameGroup(whole, compact), "the compact copy reads as the whole file");
     return 0;
 }

@@ -74,7 +74,14 @@ Seeds peSeeds()
         {.type = 14, .id = 0, .name = u"MAINICON", .data = group},
         {.type = 14, .id = 7, .data = group},
     });
-    return {testing::makePe(section, false), testing::makePe(section, true)};
+    // A code section besides the resources: its bytes are what a compact copy leaves out.
+    std::string twoSections = testing::makePe(section, false);
+    const std::size_t code = testing::peLayout(false).section + 40;
+    twoSections.replace(0x46, 2, le(2, 2));
+    twoSections.replace(code, 24,
+                        std::string(".text\0\0\0", 8) + le(0x200, 4) + le(0x100000, 4) +
+                            le(0x200, 4) + le(0, 4));
+    return {testing::makePe(section, false), testing::makePe(section, true), twoSections};
 }
 
 // A shell link with a LinkInfo local path and, when given, arguments: the parts the launcher
