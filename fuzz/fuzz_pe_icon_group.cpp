@@ -34,6 +34,31 @@ bool onlyTheResourceSectionHoldsBytes(std::string_view file)
     });
 }
 
+// The file with the bytes of every section but the resource one dropped in place: addresses
+// map as before, reads outside the resource section fail. Nothing when the section table lies
+// within the resource section's bytes, which dropping would change.
+std::optional<std::string> withOnlyResourceBytes(std::string_view file)
+{
+    const auto headers = intake::readPeHeaders(rangesOf(file));
+    if (!headers)
+        return std::string(file);
+    const intake::PeSection* resources = headers->sectionOf(headers->resourceRva);
+    if (resources && resources->rawOffset < headers->end)
+        return std::nullopt;
+    std::string result(file);
+    const auto put = [&result](std::uint64_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            result[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+    };
+    for (const intake::PeSection& section : headers->sections) {
+        if (&section != resources) {
+            put(section.entryOffset + 8, section.span());
+            put(section.entryOffset + 16, 0);
+        }
+    }
+    return result;
+}
+
 bool sameGroup(const std::optional<intake::IconGroup>& a, const std::optional<intake::IconGroup>& b)
 {
     if (!a || !b)
@@ -62,6 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (compact)
         fuzz::useAsTheLauncherDoes(*compact);
+    if (const auto reference = withOnlyResourceBytes(file))
+        fuzz::require(sameGroup(intake::readPeIconGroup(*reference), compact),
+                      "the compact copy reads as the file without the other sections' bytes");
     if (onlyTheResourceSectionHoldsBytes(file))
         fuzz::require(sameGroup(whole, compact), "the compact copy reads as the whole file");
     return 0;
