@@ -52,10 +52,9 @@ private:
     fs::path folder_;
 };
 
-// Replacing the program's file while it still runs would leave the user with an old program
-// that saves into a new installation. Only this installation's program counts: a program of the
-// same name elsewhere, another user's copy say, is no reason to wait. True once it has ended.
-bool isRunning(platform::ProcessTable& processes, const fs::path& program)
+// Only this installation's program counts: a program of the same name elsewhere, another
+// user's copy say, is neither waited for nor a reason not to start it again.
+bool runsFrom(platform::ProcessTable& processes, const fs::path& program)
 {
     // The system reports executables by their resolved paths.
     std::error_code error;
@@ -66,20 +65,26 @@ bool isRunning(platform::ProcessTable& processes, const fs::path& program)
     return std::find(paths.begin(), paths.end(), resolved.string()) != paths.end();
 }
 
+// Replacing the program's file while it still runs would leave the user with an old program
+// that saves into a new installation. True once it has ended.
 bool waitForProgramExit(platform::ProcessTable& processes, const fs::path& program,
                         const InstallHooks& hooks)
 {
-    const auto isRunning = [&] { return updater::isRunning(processes, program); };
     const milliseconds step = std::max(hooks.lookInterval, milliseconds(1));
     for (milliseconds waited{0}; waited < hooks.programExitWait; waited += step) {
-        if (!isRunning())
+        if (!runsFrom(processes, program))
             return true;
         if (hooks.pause)
             hooks.pause(step);
         else
             std::this_thread::sleep_for(step);
     }
-    return !isRunning();
+    return !runsFrom(processes, program);
+}
+
+void startProgram(platform::Launcher& launcher, const fs::path& program)
+{
+    launcher.runProgram("\"" + program.string() + "\"");
 }
 
 bool isBareFileName(const std::string& name)
@@ -198,7 +203,7 @@ InstallOutcome installPackage(const InstallRequest& request, platform::ProcessTa
     if (const auto* message = std::get_if<std::string>(&result))
         return {false, *message};
     if (const auto& program = std::get<Placed>(result).programToStart)
-        launcher.runProgram("\"" + program->string() + "\"");
+        startProgram(launcher, *program);
     return {true, {}};
 }
 
@@ -210,9 +215,9 @@ void startProgramAgain(const InstallRequest& request, platform::ProcessTable& pr
     std::error_code error;
     const fs::path program =
         fs::absolute(fs::path(request.runDirectory) / request.recordedProgramName, error);
-    if (error || !fs::is_regular_file(program, error) || isRunning(processes, program))
+    if (error || !fs::is_regular_file(program, error) || runsFrom(processes, program))
         return;
-    launcher.runProgram("\"" + program.string() + "\"");
+    startProgram(launcher, program);
 }
 
 } // namespace corvella::updater
