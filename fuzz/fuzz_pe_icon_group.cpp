@@ -11,15 +11,7 @@ namespace {
 
 using namespace corvella;
 
-// Reads of a file held in memory, all or nothing as reads of one on disk.
-intake::ReadRange rangesOf(std::string_view file)
-{
-    return [file](std::uint64_t offset, std::uint64_t length) -> std::optional<std::string> {
-        if (offset > file.size() || length > file.size() - offset)
-            return std::nullopt;
-        return std::string(file.substr(offset, length));
-    };
-}
+using intake::rangesOf;
 
 // The compact copy leaves out the bytes of every other section, so only a file without such
 // bytes must read exactly the same from it.

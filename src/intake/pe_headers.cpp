@@ -18,6 +18,15 @@ constexpr std::uint64_t sectionEntrySize = 40;
 
 } // namespace
 
+ReadRange rangesOf(std::string_view file)
+{
+    return [file](std::uint64_t offset, std::uint64_t length) -> std::optional<std::string> {
+        if (offset > file.size() || length > file.size() - offset)
+            return std::nullopt;
+        return std::string(file.substr(offset, length));
+    };
+}
+
 const PeSection* PeHeaders::sectionOf(std::uint32_t rva) const
 {
     for (const PeSection& section : sections) {

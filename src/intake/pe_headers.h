@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvella::intake {
@@ -11,6 +12,10 @@ namespace corvella::intake {
 // `length` bytes at `offset` of a file: all of them, or nothing when the file ends before.
 using ReadRange =
     std::function<std::optional<std::string>(std::uint64_t offset, std::uint64_t length)>;
+
+// Reads of a file held in memory, all or nothing as reads of one on disk; the bytes must outlive
+// the reader.
+ReadRange rangesOf(std::string_view file);
 
 // One entry of the section table.
 struct PeSection {

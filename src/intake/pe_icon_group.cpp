@@ -28,15 +28,10 @@ class PeFile {
 public:
     static std::optional<PeFile> open(std::string_view bytes)
     {
-        const ByteView file(bytes);
-        auto headers = readPeHeaders(
-            [&file](std::uint64_t offset, std::uint64_t length) -> std::optional<std::string> {
-                const auto slice = file.slice(offset, length);
-                return slice ? std::optional<std::string>(*slice) : std::nullopt;
-            });
+        auto headers = readPeHeaders(rangesOf(bytes));
         if (!headers)
             return std::nullopt;
-        return PeFile(file, std::move(*headers));
+        return PeFile(ByteView(bytes), std::move(*headers));
     }
 
     // The file bytes behind [rva, rva + length), when the file holds all of them.

@@ -81,11 +81,7 @@ std::string writeLargePe(const TempFolder& folder, const char* name, std::uint64
 
 std::optional<std::string> compactInMemory(std::string_view file)
 {
-    return compactPeForIcons(file.size(), [file](std::uint64_t offset, std::uint64_t length) {
-        return offset <= file.size() && length <= file.size() - offset
-                   ? std::optional<std::string>(file.substr(offset, length))
-                   : std::nullopt;
-    });
+    return compactPeForIcons(file.size(), rangesOf(file));
 }
 
 void expectSameGroup(const std::optional<IconGroup>& actual,
