@@ -15,6 +15,10 @@ class Prompter;
 
 namespace corvella::catalog {
 
+// How long a statement waits for another process (a second tool, a sync client) that is
+// writing the file before it fails with "database is locked".
+inline constexpr int lockWaitMilliseconds = 5000;
+
 // The one connection to the catalogue file `menu`, a SQLCipher database.
 class Connection {
 public:

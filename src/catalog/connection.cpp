@@ -34,8 +34,8 @@ bool Connection::connect(const std::string& path, const std::string& password)
     close();
     // Even a failed open hands back a handle that must be closed.
     const int opened = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-    if (opened != SQLITE_OK || !unlock(db_, password) || !registerCaseIgnoringMatching(db_) ||
-        !holdsCatalogue(db_)) {
+    if (opened != SQLITE_OK || sqlite3_busy_timeout(db_, lockWaitMilliseconds) != SQLITE_OK ||
+        !unlock(db_, password) || !registerCaseIgnoringMatching(db_) || !holdsCatalogue(db_)) {
         close();
         return false;
     }

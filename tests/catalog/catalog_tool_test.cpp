@@ -85,5 +85,30 @@ TEST_F(CatalogToolTest, CreatesAddsAndListsTabSeparatedRows)
     EXPECT_EQ(runTool({"list", file("empty")}).output, "");
 }
 
+// A two-file drop stores a name with CR LF; paths may hold tabs and backslashes. Every entry
+// still lists as one row of five fields.
+TEST_F(CatalogToolTest, ListEscapesSeparatorsSoEveryEntryIsOneRow)
+{
+    ASSERT_TRUE(createMenuFile(
+        folder.file("menu"), password,
+        {{"常用工具", "a.exe\r\nb.exe", "C:\\Tools\\a.exe", "tab\there", std::nullopt},
+         {"其他分类", "line\nbreak", "\\n is no newline", "", {}}}));
+    const ToolRun list = runTool({"list", file("menu")});
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_EQ(list.output, "常用工具\ta.exe\\r\\nb.exe\tC:\\\\Tools\\\\a.exe\ttab\\there\t\n"
+                           "其他分类\tline\\nbreak\t\\\\n is no newline\t\t\n");
+}
+
+TEST_F(CatalogToolTest, HelpNamesEveryCommandAndTheEscapesOfTheList)
+{
+    for (const char* word : {"help", "--help", "-h"}) {
+        const ToolRun run = runTool({word});
+        EXPECT_EQ(run.exitCode, 0) << word;
+        EXPECT_EQ(run.errors, "") << word;
+        for (const char* text : {"create FILE", "add FILE", "list FILE", "\\t, \\r, \\n and \\\\"})
+            EXPECT_NE(run.output.find(text), std::string::npos) << word << ": " << text;
+    }
+}
+
 } // namespace
 } // namespace corvella::catalog

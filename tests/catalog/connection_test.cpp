@@ -1,8 +1,11 @@
 // Connecting to the catalogue file and making new ones.
+#include "catalog/prepared_statement.h"
 #include "catalog_fixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace corvella::catalog::testing {
 namespace {
@@ -86,6 +89,34 @@ TEST_F(CatalogTest, MenuFileEntriesComeBackAsWritten)
     EXPECT_FALSE(addMenuEntry(file, "wrong", website));
     EXPECT_FALSE(readMenuEntries(file, "wrong").has_value());
     EXPECT_EQ(stored().size(), initialEntries().size() + 1);
+}
+
+// Another program holding the file's write lock: statements wait for it a bounded time, then
+// fail with the store's own text.
+TEST_F(CatalogTest, AWriterElsewhereIsWaitedForABoundedTime)
+{
+    Connection other;
+    ASSERT_TRUE(other.connect(file, password));
+    ASSERT_TRUE(execute(other.handle(), "BEGIN EXCLUSIVE"));
+    ASSERT_TRUE(execute(other.handle(), "insert into tovik (名称) values ('from elsewhere')"));
+    std::thread writer([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        execute(other.handle(), "COMMIT");
+    });
+    EXPECT_TRUE(recordset.open(programInsert("常用工具", "mine", "p", "i")));
+    writer.join();
+    EXPECT_TRUE(prompter.shown().empty());
+    const auto names = column(nameSearch(""));
+    EXPECT_EQ(std::count(names.begin(), names.end(), "from elsewhere"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "mine"), 1);
+
+    ASSERT_TRUE(execute(other.handle(), "BEGIN EXCLUSIVE"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(recordset.open(nameLookup("mine")));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(lockWaitMilliseconds - 100));
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{"database is locked"});
+    execute(other.handle(), "ROLLBACK");
 }
 
 } // namespace

@@ -14,7 +14,39 @@ namespace {
 
 constexpr const char* usage =
     "usage: corvella-catalog create FILE [--demo] | add FILE CATEGORY NAME [--path P] "
-    "[--icon I] [--address A] | list FILE";
+    "[--icon I] [--address A] | list FILE | help";
+
+constexpr const char* help =
+    "usage: corvella-catalog COMMAND ...\n"
+    "\n"
+    "  create FILE [--demo]    make a new, empty catalogue (--demo: with a few entries);\n"
+    "                          an existing FILE is never replaced\n"
+    "  add FILE CATEGORY NAME [--path P] [--icon I] [--address A]\n"
+    "                          add one entry: a program (path) or a website (address)\n"
+    "  list FILE               print every entry on one line: category, name, path, icon\n"
+    "                          and address, separated by tabs; inside a field a tab, a\n"
+    "                          carriage return, a line feed and a backslash are written\n"
+    "                          as \\t, \\r, \\n and \\\\, so that a row never spans two lines\n"
+    "  help                    print this text\n"
+    "\n"
+    "The catalogue's password is CORVELLA_CATALOG_PASSWORD, the product's own when unset.\n"
+    "Exit status: 0 done, 1 the file could not be written or read, 2 bad input.\n";
+
+// A field of a listed row: the separators of rows and fields, and the escape itself, escaped.
+std::string escapedField(const std::optional<std::string>& value)
+{
+    std::string escaped;
+    for (const char c : value.value_or("")) {
+        switch (c) {
+        case '\t': escaped += "\\t"; break;
+        case '\r': escaped += "\\r"; break;
+        case '\n': escaped += "\\n"; break;
+        case '\\': escaped += "\\\\"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
 
 // A command line split into its plain words and its --name value options.
 struct Parsed {
@@ -79,6 +111,11 @@ public:
             return add(parse(rest, {"--path", "--icon", "--address"}, {}));
         if (command == "list")
             return list(parse(rest, {}, {}));
+        if (command == "help" || command == "--help" || command == "-h") {
+            output_ << help;
+            output_.flush();
+            return exitOk;
+        }
         return badInput("unknown command " + command + "; " + usage);
     }
 
@@ -130,9 +167,9 @@ private:
         if (!entries)
             return failed("cannot read " + file);
         for (const auto& entry : *entries) {
-            output_ << entry.category.value_or("") << '\t' << entry.name.value_or("") << '\t'
-                    << entry.path.value_or("") << '\t' << entry.iconPath.value_or("") << '\t'
-                    << entry.address.value_or("") << '\n';
+            output_ << escapedField(entry.category) << '\t' << escapedField(entry.name) << '\t'
+                    << escapedField(entry.path) << '\t' << escapedField(entry.iconPath) << '\t'
+                    << escapedField(entry.address) << '\n';
         }
         output_.flush();
         return exitOk;

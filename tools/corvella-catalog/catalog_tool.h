@@ -14,7 +14,8 @@ inline constexpr int exitBadInput = 2; // nothing was changed
 // Runs one command line (without the program name) against the catalogue files it names:
 //   create FILE [--demo]
 //   add FILE CATEGORY NAME [--path P] [--icon I] [--address A]
-//   list FILE
+//   list FILE      one line per entry, fields separated by tabs; \t \r \n \\ escaped
+//   help
 // Errors go to `errors` as one line.
 int runCatalogTool(const std::vector<std::string>& arguments, const std::string& password,
                    std::ostream& output, std::ostream& errors);
