@@ -14,31 +14,32 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QIcon>
 #include <QLabel>
-#include <QStyle>
+#include <QPixmap>
 #include <QToolBar>
+
+#include <iterator>
 
 namespace corvella::mainwindow {
 
 namespace {
-struct ToolbarIcon {
-    const char* themeName;
-    QStyle::StandardPixmap fallback;
+// Pictures of our own, built into the program, so every desktop shows the same ten and
+// nothing is looked up while the toolbar paints.
+constexpr const char* toolbarPictures[] = {
+    "display", "mouse",     "volume",  "tasks", "time_sync",
+    "cleaner", "power_off", "restart", "about", "exit",
 };
+static_assert(std::size(toolbarPictures) == toolbarHints.size());
 
-// The desktop theme's icon where it has one; the toolkit's own otherwise.
-constexpr ToolbarIcon toolbarIcons[] = {
-    {"preferences-desktop-display", QStyle::SP_ComputerIcon},
-    {"input-mouse", QStyle::SP_DesktopIcon},
-    {"audio-volume-high", QStyle::SP_MediaVolume},
-    {"appointment-new", QStyle::SP_FileDialogDetailedView},
-    {"preferences-system-time", QStyle::SP_BrowserReload},
-    {"user-trash-full", QStyle::SP_TrashIcon},
-    {"system-shutdown", QStyle::SP_TitleBarCloseButton},
-    {"system-reboot", QStyle::SP_BrowserReload},
-    {"help-about", QStyle::SP_MessageBoxInformation},
-    {"application-exit", QStyle::SP_DialogCloseButton},
-};
+QIcon toolbarPicture(const char* name)
+{
+    const QString base = QStringLiteral(":/corvella/toolbar/") + QString::fromUtf8(name);
+    QIcon icon;
+    icon.addPixmap(QPixmap(base + ".png"));
+    icon.addPixmap(QPixmap(base + "@2x.png"));
+    return icon;
+}
 
 common::LocalDateTime systemNow()
 {
@@ -60,10 +61,8 @@ void MainWindow::buildToolbar()
     toolbar_ = std::make_unique<ToolbarCommands>(*services_.launcher, *services_.prompter,
                                                  *services_.power, std::move(actions));
     for (int index = 0; index < static_cast<int>(toolbarHints.size()); ++index) {
-        const auto& icon = toolbarIcons[index];
-        QAction* action = 工具条1->addAction(
-            QIcon::fromTheme(icon.themeName, style()->standardIcon(icon.fallback)),
-            QString::fromUtf8(toolbarHints[index]));
+        QAction* action = 工具条1->addAction(toolbarPicture(toolbarPictures[index]),
+                                             QString::fromUtf8(toolbarHints[index]));
         action->setObjectName(QString::fromUtf8(toolbarHints[index]));
         action->setToolTip(action->text());
         connect(action, &QAction::triggered, this, [this, index] { runToolbarCommand(index); });

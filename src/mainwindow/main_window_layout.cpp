@@ -2,6 +2,7 @@
 // in client pixels; the window itself keeps a fixed size so that they stay right.
 #include "common/period_timer.h"
 #include "common/placed_widget.h"
+#include "mainwindow/banner_label.h"
 #include "mainwindow/category_browser.h"
 #include "mainwindow/entry_list_widget.h"
 #include "mainwindow/main_window.h"
@@ -123,9 +124,8 @@ void MainWindow::buildStatusRow()
     }
     statusParts_[0]->setText("现在时间：");
 
-    标签1 = place(new QLabel(QString::fromStdString(BannerTexts::opening), this), "标签1",
+    标签1 = place(new BannerLabel(QString::fromStdString(BannerTexts::opening), this), "标签1",
                   {Banner::startX, 439, 336, 13});
-    标签1->setAttribute(Qt::WA_TranslucentBackground);
     标签1->raise();
 }
 

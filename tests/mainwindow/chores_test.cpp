@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -41,6 +42,23 @@ TEST_F(ChoresTest, TheToolbarRunsTheChoresOfItsButtons)
                                            "rundll32.exe shell32.dll,Control_RunDLL main.cpl @0"));
     EXPECT_THAT(launcher.opens, ElementsAre("Sndvol32"));
     EXPECT_TRUE(prompter.shown().empty());
+}
+
+TEST_F(ChoresTest, TheToolbarShowsTenDistinctPicturesOfItsOwn)
+{
+    const auto actions = findNamed<QWidget>(*window, "工具条1")->actions();
+    ASSERT_EQ(actions.size(), 10);
+    std::vector<QImage> pictures;
+    for (const QAction* action : actions) {
+        // A picture of the desktop's theme would differ from desktop to desktop.
+        EXPECT_TRUE(action->icon().name().isEmpty()) << action->text().toStdString();
+        const QImage picture = action->icon().pixmap(QSize(16, 16), 1.0).toImage();
+        ASSERT_EQ(picture.width(), 16) << action->text().toStdString();
+        ASSERT_EQ(picture.height(), 16) << action->text().toStdString();
+        for (const QImage& other : pictures)
+            EXPECT_FALSE(picture == other) << action->text().toStdString();
+        pictures.push_back(picture);
+    }
 }
 
 TEST_F(ChoresTest, PowerOffAndRestartAskFirst)
@@ -134,6 +152,58 @@ TEST_F(ChoresTest, TheBannerPausesSlidesAndOpensTheMakersPages)
         tick("时钟2");
     EXPECT_EQ(label->x(), 231);
     EXPECT_EQ(period("时钟1"), 3000);
+}
+
+TEST_F(ChoresTest, TheBannerLooksAsAPlainLabelOfItsTextWould)
+{
+    auto* label = findNamed<QLabel>(*window, "标签1");
+    QLabel plain(window.get());
+    plain.setGeometry(label->geometry());
+    plain.setAutoFillBackground(true);
+    for (const std::string& text : {BannerTexts::opening, BannerTexts::notice}) {
+        label->setText(QString::fromStdString(text));
+        plain.setText(label->text());
+        EXPECT_TRUE(label->grab().toImage() == plain.grab().toImage()) << text;
+    }
+}
+
+// Every paint a widget of the window receives, by the area it covers.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget& window)
+    {
+        window.installEventFilter(this);
+        for (QWidget* child : window.findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+    std::vector<std::pair<QString, QRect>> paints;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            paints.emplace_back(watched->objectName(),
+                                static_cast<QPaintEvent*>(event)->region().boundingRect());
+        return false;
+    }
+};
+
+TEST_F(ChoresTest, ASlidingBannerRepaintsOnlyTheColumnItLeaves)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    tick("时钟1");
+    tick("时钟2"); // the first move may still find the window's first paint pending
+    QCoreApplication::processEvents();
+
+    PaintRecorder recorder(*window);
+    for (int step = 0; step < 20; ++step)
+        tick("时钟2");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(findNamed<QLabel>(*window, "标签1")->x(), Banner::startX + 21);
+    for (const auto& [widget, area] : recorder.paints)
+        EXPECT_LE(area.width(), 1)
+            << widget.toStdString() << " repainted " << area.width() << " × " << area.height();
 }
 
 // The time page as the time service serves it, in GBK.
