@@ -4,10 +4,8 @@
 #include "platform/launcher.h"
 #include "platform/process_table.h"
 #include "updater/failure_text.h"
-#include "updater/folder_deletion.h"
+#include "updater/install_plan.h"
 #include "updater/package_unpack.h"
-#include "updater/run_folder_changes.h"
-#include "updater/tree_copy.h"
 
 #include <algorithm>
 #include <optional>
@@ -23,34 +21,6 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
 constexpr const char* nothingInstalled = "未安装任何文件，原版本保持不变。";
-
-// The package and its folder go when the installation ends, whatever its outcome.
-class TemporaryFiles {
-public:
-    explicit TemporaryFiles(const fs::path& runDirectory)
-        : package_(runDirectory / packageFileName), folder_(runDirectory / packageFolderName)
-    {
-    }
-    ~TemporaryFiles()
-    {
-        deleteFolder(folder_.string());
-        // The deletion keeps dotted names, and with them the folder; but nothing in the
-        // package folder is the user's, and a folder left behind would be unpacked over next
-        // time.
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-        fs::remove(package_, ignored);
-    }
-    TemporaryFiles(const TemporaryFiles&) = delete;
-    TemporaryFiles& operator=(const TemporaryFiles&) = delete;
-
-    const fs::path& package() const { return package_; }
-    const fs::path& folder() const { return folder_; }
-
-private:
-    fs::path package_;
-    fs::path folder_;
-};
 
 // Only this installation's program counts: a program of the same name elsewhere, another
 // user's copy say, is neither waited for nor a reason not to start it again.
@@ -87,78 +57,42 @@ void startProgram(platform::Launcher& launcher, const fs::path& program)
     launcher.runProgram("\"" + program.string() + "\"");
 }
 
-bool isBareFileName(const std::string& name)
+std::string cannotWrite(const fs::path& runDirectory, const fs::path& file,
+                        const std::error_code& error)
 {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("/\\") == std::string::npos;
+    return "更新安装失败：无法写入“" + file.lexically_relative(runDirectory).string() + "”（" +
+           failureCause(error) + "）。";
 }
 
-void giveRunBit(const fs::path& program)
+void syncFolders(const std::vector<fs::path>& folders, const InstallHooks& hooks)
 {
-    std::error_code ignored;
-    const auto present = fs::status(program, ignored).permissions();
-    auto added = fs::perms::none;
-    const auto has = [&](fs::perms bit) { return (present & bit) != fs::perms::none; };
-    if (has(fs::perms::owner_read))
-        added |= fs::perms::owner_exec;
-    if (has(fs::perms::group_read))
-        added |= fs::perms::group_exec;
-    if (has(fs::perms::others_read))
-        added |= fs::perms::others_exec;
-    fs::permissions(program, added, fs::perm_options::add, ignored);
-}
-
-// Takes the changes back and says what the user finds: the old installation, or where its
-// files are when not all of them could be put back.
-std::string replaceFailure(const fs::path& runDirectory, const CopyFailure& failure,
-                           RunFolderChanges& changes)
-{
-    const std::string what = "更新安装失败：无法写入“" +
-                             failure.file.lexically_relative(runDirectory).string() + "”（" +
-                             failureCause(failure.error) + "）。";
-    if (changes.takeBack())
-        return what + "已恢复原有文件，" + nothingInstalled;
-    if (changes.backupFolder().empty())
-        return what + "已恢复原有文件，但部分新文件未能删除。";
-    return what + "原有文件未能全部恢复，未恢复的文件保存在文件夹“" +
-           changes.backupFolder().string() + "”中。";
-}
-
-// A power cut after the old files are gone must not find the new ones still in the cache only.
-// One flush of each file system holding them costs what one file's would; a flush per file
-// would cost more than the whole installation.
-void writeThrough(const RunFolderChanges::Placed& placed, const InstallHooks& hooks)
-{
-    // Failures are not looked at: everything is in place, and the old files are no safer kept.
     if (hooks.sync) {
-        hooks.sync(placed.folders);
+        hooks.sync(folders);
         return;
     }
-    std::vector<std::string> folders;
-    for (const fs::path& folder : placed.folders)
-        folders.push_back(folder.string());
-    platform::syncFileSystems(folders);
+    std::vector<std::string> paths;
+    for (const fs::path& folder : folders)
+        paths.push_back(folder.string());
+    platform::syncFileSystems(paths);
 }
 
-struct Placed {
-    std::optional<fs::path> programToStart;
-};
-
-// Everything up to the start of the new program; a failure comes back as the user's message.
-std::variant<Placed, std::string> place(const InstallRequest& request,
-                                        const TemporaryFiles& temporary,
-                                        platform::ProcessTable& processes,
-                                        const InstallHooks& hooks)
+// Up to the point where the package is whole in its folder and on the disk, and nothing else
+// stands in the way; a failure comes back as the user's message.
+std::variant<updatecheck::InstallJournal, std::string>
+prepare(const InstallRequest& request, platform::ProcessTable& processes, const InstallHooks& hooks)
 {
     const fs::path runDirectory = request.runDirectory;
+    const fs::path folder = runDirectory / packageFolderName;
     std::error_code error;
     // A folder left by an interrupted update must not bring its files into this one.
-    fs::remove_all(temporary.folder(), error);
-    fs::create_directory(temporary.folder(), error);
+    fs::remove_all(folder, error);
+    fs::create_directory(folder, error);
     if (error)
         return "更新安装失败：无法建立临时文件夹（" + failureCause(error) + "）。" +
                nothingInstalled;
-    const auto unpacked = unpackPackage(temporary.package(), temporary.folder());
+    const auto unpacked = unpackPackage(runDirectory / packageFileName, folder);
+    if (hooks.afterChange)
+        hooks.afterChange();
     if (!unpacked.ok)
         return "更新安装失败：" + unpacked.reason + "。" + nothingInstalled;
 
@@ -167,27 +101,14 @@ std::variant<Placed, std::string> place(const InstallRequest& request,
     if (!waitForProgramExit(processes, runDirectory / programName, hooks))
         return "“" + programName + "”仍在运行，请关闭后重新升级。" + nothingInstalled;
 
-    RunFolderChanges changes(runDirectory, hooks.beforePlacing);
     const std::set<std::string> keepAsIs = {fs::path(request.updaterFileName).filename().string(),
                                             packageFolderName, packageFileName};
-    if (auto failure = copyTree(temporary.folder(), runDirectory, changes, keepAsIs))
-        return replaceFailure(runDirectory, *failure, changes);
-
-    Placed placed;
-    if (isBareFileName(recorded)) {
-        const fs::path newProgram = runDirectory / packagedProgramName;
-        const fs::path program = runDirectory / recorded;
-        if (recorded != packagedProgramName && fs::exists(newProgram, error))
-            if (auto moveError = changes.placeFile(newProgram, program))
-                return replaceFailure(runDirectory, {program, moveError}, changes);
-        if (fs::is_regular_file(program, error)) {
-            giveRunBit(program);
-            placed.programToStart = fs::absolute(program, error);
-        }
-    }
-    writeThrough(changes.placed(), hooks);
-    changes.keep();
-    return placed;
+    auto plan = planInstallation(runDirectory, keepAsIs, recorded, packagedProgramName);
+    if (const auto* conflict = std::get_if<PlanConflict>(&plan))
+        return cannotWrite(runDirectory, conflict->file, conflict->error) + nothingInstalled;
+    // The journal will say the unpacked files are whole; after a power cut they must be.
+    syncFolders({folder}, hooks);
+    return std::get<updatecheck::InstallJournal>(std::move(plan));
 }
 
 } // namespace
@@ -195,15 +116,31 @@ std::variant<Placed, std::string> place(const InstallRequest& request,
 InstallOutcome installPackage(const InstallRequest& request, platform::ProcessTable& processes,
                               platform::Launcher& launcher, const InstallHooks& hooks)
 {
-    std::variant<Placed, std::string> result;
-    {
-        TemporaryFiles temporary(request.runDirectory);
-        result = place(request, temporary, processes, hooks);
-    }
-    if (const auto* message = std::get_if<std::string>(&result))
+    const fs::path runDirectory = request.runDirectory;
+    auto prepared = prepare(request, processes, hooks);
+    if (const auto* message = std::get_if<std::string>(&prepared)) {
+        updatecheck::removeInstallationFiles(runDirectory, hooks);
         return {false, *message};
-    if (const auto& program = std::get<Placed>(result).programToStart)
-        startProgram(launcher, *program);
+    }
+    const auto& journal = std::get<updatecheck::InstallJournal>(prepared);
+    if (!updatecheck::writeJournal(runDirectory, journal, hooks)) {
+        updatecheck::removeInstallationFiles(runDirectory, hooks);
+        return {false, "更新安装失败：无法写入安装记录（磁盘空间不足或没有写入权限）。" +
+                           std::string(nothingInstalled)};
+    }
+    if (const auto failure = updatecheck::rollForward(runDirectory, journal, hooks)) {
+        const std::string what = cannotWrite(runDirectory, failure->file, failure->error);
+        if (updatecheck::rollBack(runDirectory, journal, hooks))
+            return {false, what + "已恢复原有文件，" + nothingInstalled};
+        return {false, what + "原有文件未能全部恢复，未恢复的文件保存在文件夹“" +
+                           (runDirectory / journal.backupFolder).string() + "”中。"};
+    }
+    updatecheck::finishForward(runDirectory, journal, hooks);
+
+    std::error_code error;
+    const fs::path program = runDirectory / journal.program;
+    if (!journal.program.empty() && fs::is_regular_file(program, error))
+        startProgram(launcher, fs::absolute(program, error));
     return {true, {}};
 }
 

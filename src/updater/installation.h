@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updatecheck/journal_steps.h"
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -16,8 +18,8 @@ namespace corvella::updater {
 
 // The name of the main program as the package carries it.
 inline constexpr const char* packagedProgramName = "Corvella";
-inline constexpr const char* packageFileName = "temp.zip";
-inline constexpr const char* packageFolderName = "temp";
+using updatecheck::packageFileName;
+using updatecheck::packageFolderName;
 
 struct InstallRequest {
     std::string runDirectory;        // without trailing separator
@@ -30,26 +32,24 @@ struct InstallOutcome {
     std::string message; // for the user when not installed; empty otherwise
 };
 
-// How long to wait for the recorded program to end, and what tests replace: the pause between
-// looks at the process table, a fault on putting a file into the run directory, and the
-// writing through to the disk of what was put in.
-struct InstallHooks {
+// How long to wait for the recorded program to end, and the pause between looks at the process
+// table; the journal's hooks let tests fail a write, stop the process after any change, and
+// stand in for the writing through to the disk.
+struct InstallHooks : updatecheck::JournalHooks {
     std::chrono::milliseconds programExitWait{5000};
     std::chrono::milliseconds lookInterval{100};
     std::function<void(std::chrono::milliseconds)> pause; // sleeps when empty
-    // An error stands for a failed write (a full disk, say); nothing fails when empty.
-    std::function<std::error_code(const std::filesystem::path& target)> beforePlacing;
-    // Called once with every folder whose entries changed, before the old files go; the
-    // platform's sync of the file systems holding them when empty.
-    std::function<void(const std::vector<std::filesystem::path>& folders)> sync;
 };
 
 // Installs the verified package temp.zip of the run directory wholly or not at all: unpacks it
-// into temp, waits (bounded) until no process runs the recorded program of the run directory
-// (and installs nothing when one still does), copies the tree over the run directory with every
-// replaced file moved aside first (restored if any step fails), writes the new files through to
-// the disk before the old ones go, removes temp and temp.zip in every case, gives the new main
-// program the recorded name and starts it.
+// into temp and writes it through to the disk, waits (bounded) until no process runs the
+// recorded program of the run directory (and installs nothing when one still does), works out
+// every change and records them in a journal on the disk before the first one, then brings the
+// tree over the run directory with every replaced file moved aside first and the main program
+// last, under the recorded name. Any failure undoes the changes. The new files reach the disk
+// before the old ones go; temp, temp.zip and the journal go in every case. A crash at any point
+// is finished or undone by the next start (finishInterruptedUpdate). The caller holds the run
+// folder's lock.
 InstallOutcome installPackage(const InstallRequest& request, platform::ProcessTable& processes,
                               platform::Launcher& launcher, const InstallHooks& hooks = {});
 

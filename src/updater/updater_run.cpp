@@ -3,7 +3,9 @@
 #include "common/prompter.h"
 #include "common/run_location.h"
 #include "common/settings.h"
+#include "platform/folder_lock.h"
 #include "platform/services.h"
+#include "updatecheck/interrupted_update.h"
 #include "updatecheck/update_ini.h"
 #include "updater/installation.h"
 #include "updater/progress_window.h"
@@ -15,6 +17,11 @@
 
 namespace corvella::updater {
 
+namespace {
+constexpr const char* anotherUpdaterMessage =
+    "另一个升级程序正在更新这个程序文件夹，请等它结束后再试。";
+} // namespace
+
 int runUpdater(platform::Services& services, const common::RunLocation& location,
                const std::vector<std::string>& arguments)
 {
@@ -22,16 +29,29 @@ int runUpdater(platform::Services& services, const common::RunLocation& location
     QWidget starter;
     starter.setGeometry(50, 50, 106, 63);
 
+    // Held to the end: a second updater must never download or install over this one.
+    const auto lock = platform::tryLockFolder(location.directory);
+    if (!lock) {
+        services.prompter->inform(anotherUpdaterMessage, common::MessageIcon::Warning);
+        return 1;
+    }
+    const InstallRequest request{location.directory, location.executableName,
+                                 updatecheck::recordedProgramName(location.file("update.ini"))};
+    const auto recovered = updatecheck::finishInterruptedUpdate(location.directory);
+    if (!recovered.message.empty())
+        services.prompter->inform(recovered.message, common::MessageIcon::Warning);
+    if (recovered.result == updatecheck::RecoveryOutcome::Result::Finished) {
+        // The update the user asked for earlier is in place now; that is all there is to do.
+        startProgramAgain(request, *services.processes, *services.launcher);
+        return 0;
+    }
+
     const auto start =
         prepareUpdater(location, *services.settings, *services.http, *services.prompter, arguments);
     if (!start.proceed)
         return 1;
 
-    UpdatePlan plan{start.packageUrl,
-                    start.promise,
-                    services.settings->updatePublicKey,
-                    {location.directory, location.executableName,
-                     updatecheck::recordedProgramName(location.file("update.ini"))}};
+    UpdatePlan plan{start.packageUrl, start.promise, services.settings->updatePublicKey, request};
     const InstallRequest install = plan.install;
     UpdateSession session(std::move(plan), *services.processes, *services.launcher);
     ProgressWindow window(session, &starter);

@@ -416,23 +416,26 @@ TEST(Installation, SubfolderLinkedToAnotherFileSystemIsReplacedAndRestoredLikeAn
     }
 }
 
-TEST(Installation, NewFilesAndTheirFoldersReachTheDiskBeforeTheOldFilesGo)
+TEST(Installation, UnpackedFilesReachTheDiskBeforeTheJournalAndNewOnesBeforeTheOldGo)
 {
     Scene scene;
     scene.writePackage(fullPackage);
-    std::vector<std::string> synced;
-    int syncs = 0;
+    std::vector<std::vector<std::string>> syncs;
     scene.hooks.sync = [&](const std::vector<fs::path>& folders) {
-        ++syncs;
-        EXPECT_EQ(readFile(scene.run.file(".update-backup/MyLauncher")), "old program");
+        const bool journalWritten = fs::exists(scene.run.path() / ".update-journal");
+        const bool oldProgramAside = fs::exists(scene.run.path() / ".update-backup/MyLauncher");
+        EXPECT_EQ(journalWritten, oldProgramAside) << "synced at the wrong moment";
+        std::vector<std::string> relative;
         for (const fs::path& folder : folders)
-            synced.push_back(folder.lexically_relative(scene.run.path()).string());
+            relative.push_back(folder.lexically_relative(scene.run.path()).string());
+        syncs.push_back(relative);
     };
 
     ASSERT_TRUE(scene.install().installed);
 
-    EXPECT_EQ(syncs, 1);
-    EXPECT_THAT(synced, ::testing::UnorderedElementsAre(".", "lib"));
+    ASSERT_EQ(syncs.size(), 2u);
+    EXPECT_THAT(syncs[0], ::testing::ElementsAre("temp"));
+    EXPECT_THAT(syncs[1], ::testing::UnorderedElementsAre(".", "lib"));
 }
 
 TEST(FailureCause, SaysTheCommonCausesInWordsAndNeverInTheSystemsEnglish)

@@ -1,6 +1,7 @@
 #include "platform/system.h"
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace corvella::platform {
 
@@ -9,6 +10,12 @@ std::string currentExecutablePath()
     std::error_code error;
     const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : path.string();
+}
+
+void replaceProcess(const std::string& program)
+{
+    char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+    ::execv(program.c_str(), arguments);
 }
 
 bool changeCurrentDirectory(const std::string& folder)
