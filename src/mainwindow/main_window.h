@@ -6,6 +6,7 @@
 #include "common/run_location.h"
 #include "mainwindow/banner.h"
 #include "mainwindow/main_state.h"
+#include "platform/local_clock.h"
 #include "platform/services.h"
 
 #include <QPointer>
@@ -114,6 +115,7 @@ private:
     std::unique_ptr<ToolbarCommands> toolbar_;
     std::unique_ptr<updatecheck::StartupCheck> updateCheck_;
     Banner banner_;
+    platform::LocalClock localClock_;
     std::function<common::LocalDateTime()> now_;
 
     QLabel* 图片框1 = nullptr;

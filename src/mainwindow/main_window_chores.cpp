@@ -13,7 +13,6 @@
 #include "platform/memory.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
@@ -40,18 +39,11 @@ QIcon toolbarPicture(const char* name)
     icon.addPixmap(QPixmap(base + "@2x.png"));
     return icon;
 }
-
-common::LocalDateTime systemNow()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    return {now.date().year(), now.date().month(),  now.date().day(),
-            now.time().hour(), now.time().minute(), now.time().second()};
-}
 } // namespace
 
 void MainWindow::buildToolbar()
 {
-    now_ = systemNow;
+    now_ = [this] { return localClock_.now(); };
     ToolbarCommands::Actions actions;
     actions.openTaskWindow = [this] { openTaskWindow(); };
     actions.synchroniseTime = [this] { synchroniseTime(); };

@@ -1,3 +1,4 @@
+#include "platform/local_clock.h"
 #include "platform/posix/timedated_clock_setter.h"
 
 #include <cstdlib>
@@ -82,6 +83,34 @@ TEST(TimedatedErrors, AMissingServiceIsUnavailableAnythingElseARefusal)
         timedatedUnavailable("org.freedesktop.DBus.Error.InteractiveAuthorizationRequired"));
     EXPECT_FALSE(timedatedUnavailable("org.freedesktop.timedate1.AutomaticTimeSyncEnabled"));
     EXPECT_FALSE(timedatedUnavailable("org.freedesktop.DBus.Error.NoReply"));
+}
+
+int minuteOfDay(const common::LocalDateTime& time)
+{
+    return time.hour * 60 + time.minute;
+}
+
+// The zone 5 hours east of the first, less the minute that may pass between two readings.
+bool fiveHoursEast(const common::LocalDateTime& east, const common::LocalDateTime& west)
+{
+    const int difference = (minuteOfDay(east) - minuteOfDay(west) + 24 * 60) % (24 * 60);
+    return difference == 300 || difference == 301;
+}
+
+TEST(LocalClock, KeepsTheZoneItReadUntilTheZoneMayHaveChanged)
+{
+    const TimeZone utc("UTC0");
+    LocalClock clock;
+    const auto inUtc = clock.now();
+    setenv("TZ", "XXX-5", 1);
+    const auto notReadAgain = clock.now();
+    clock.zoneMayHaveChanged();
+    const auto readAgain = clock.now();
+
+    EXPECT_FALSE(fiveHoursEast(notReadAgain, inUtc));
+    EXPECT_TRUE(fiveHoursEast(readAgain, inUtc));
+    EXPECT_GE(inUtc.year, 2024);
+    EXPECT_TRUE(inUtc.month >= 1 && inUtc.month <= 12 && inUtc.day >= 1 && inUtc.day <= 31);
 }
 
 } // namespace
