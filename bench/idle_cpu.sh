@@ -29,14 +29,13 @@ until xdotool search --onlyvisible --name '^Lumivar$' >/dev/null 2>&1; do
 done
 sleep 5 # start-up done, the banner's first pass under way
 
-# utime + stime of every thread, in clock ticks.
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-hz=$(getconf CLK_TCK)
-before=$(cpu_ticks)
+# Nanoseconds on a processor, all threads together.
+cpu_ns() { cat /proc/"$pid"/task/*/schedstat | awk '{sum += $1} END {printf "%d", sum}'; }
+before=$(cpu_ns)
 sleep "$seconds"
-after=$(cpu_ticks)
-awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" \
-  'BEGIN {printf "CPU while idle: %.2f %% of a core over %d s (%d ticks of 1/%d s; goal <= 0.5 %%)\n", 100 * t / hz / s, s, t, hz}'
+after=$(cpu_ns)
+awk -v ns=$((after - before)) -v s="$seconds" \
+  'BEGIN {printf "CPU while idle: %.2f %% of a core over %d s (%.0f ms; goal <= 0.5 %%)\n", ns / 1e7 / s, s, ns / 1e6}'
 
 echo "system calls over 10 s:"
 timeout -s INT 10 strace -f -c -p "$pid" -o "$work/summary.txt" 2>/dev/null || true

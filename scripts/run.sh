@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, makes a demo run folder and starts the launcher there.
+# Installs what is needed, builds what the demo needs (the two programs and the tools that
+# make its run folder; no tests or benchmarks), makes a demo run folder and starts the
+# launcher there.
 # Without a display the launcher runs under Xvfb; a screenshot is saved and its path printed.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -7,7 +9,8 @@ build=${CORVELLA_BUILD_DIR:-$top/build}
 demo=$build/demo
 
 "$top/scripts/deps.sh"
-"$top/scripts/build.sh"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" -j "${CORVELLA_JOBS:-2}" --target Corvella update corvella-catalog corvella-release
 "$top/scripts/make-demo.sh" "$build" "$demo"
 # Trying the junk cleaner out cleans the demo's own profile, not the user's.
 export CORVELLA_PROFILE_ROOT=${CORVELLA_PROFILE_ROOT:-$demo/profile}
