@@ -17,6 +17,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils x11-apps xterm imagemagick
   fonts-wqy-microhei tzdata qt6-translations-l10n
+  python3 unicode-data
 )
 
 missing=()

@@ -1,4 +1,5 @@
 #include "catalog/catalog_store.h"
+#include "catalog/pinyin_matching.h"
 #include "catalog/prepared_statement.h"
 #include "catalog/unicode_matching.h"
 
@@ -35,7 +36,8 @@ bool Connection::connect(const std::string& path, const std::string& password)
     // Even a failed open hands back a handle that must be closed.
     const int opened = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
     if (opened != SQLITE_OK || sqlite3_busy_timeout(db_, lockWaitMilliseconds) != SQLITE_OK ||
-        !unlock(db_, password) || !registerCaseIgnoringMatching(db_) || !holdsCatalogue(db_)) {
+        !unlock(db_, password) || !registerCaseIgnoringMatching(db_) ||
+        !registerPinyinMatching(db_) || !holdsCatalogue(db_)) {
         close();
         return false;
     }

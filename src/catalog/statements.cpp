@@ -1,5 +1,6 @@
 #include "catalog/statements.h"
 
+#include "catalog/pinyin_matching.h"
 #include "catalog/prepared_statement.h"
 #include "catalog/unicode_matching.h"
 
@@ -47,6 +48,17 @@ Statement nameSearch(const std::string& text)
     // The connection's like() ignores case for every letter and keeps "%" and "_" as wildcards.
     return {"select * from " + quotedTable() + " where " + quoted(column::name) +
                 " like '%' || ? || '%'",
+            {text}};
+}
+
+Statement entrySearch(const std::string& text)
+{
+    if (!pinyinSearchText(text))
+        return nameSearch(text);
+    const std::string name = quoted(column::name);
+    const std::string nameMatches = name + " like '%' || ?1 || '%'";
+    return {"select * from " + quotedTable() + " where " + nameMatches + " or " +
+                pinyinMatchFunction + "(" + name + ", ?1) order by " + nameMatches + " desc, rowid",
             {text}};
 }
 

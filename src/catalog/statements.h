@@ -31,6 +31,10 @@ Statement categoryListingLower(const std::string& category);
 Statement nameLookup(const std::string& name);
 // "%" and "_" in the text stay wildcards; an empty text matches every entry.
 Statement nameSearch(const std::string& text);
+// The search box's statement: the name search; for a text of plain ASCII letters also the
+// entries whose name's pinyin it spells (pinyin_matching.h), after the name matches, each part
+// in catalogue order.
+Statement entrySearch(const std::string& text);
 Statement programInsert(const std::string& category, const std::string& name,
                         const std::string& path, const std::string& iconPath);
 Statement nameDelete(const std::string& name);

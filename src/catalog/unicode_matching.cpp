@@ -15,48 +15,12 @@ namespace {
 // and never equals a real character.
 constexpr char32_t strayByteBase = 0x110000;
 
-struct Decoded {
-    char32_t codePoint;
-    std::size_t length; // 0: the first byte does not start a valid sequence
-};
-
-Decoded decodeOne(std::string_view text)
-{
-    const auto lead = static_cast<unsigned char>(text[0]);
-    if (lead < 0x80)
-        return {lead, 1};
-    std::size_t length = 0;
-    char32_t codePoint = 0;
-    char32_t smallest = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, codePoint = lead & 0x1F, smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, codePoint = lead & 0x0F, smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, codePoint = lead & 0x07, smallest = 0x10000;
-    } else {
-        return {0, 0};
-    }
-    if (text.size() < length)
-        return {0, 0};
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80)
-            return {0, 0};
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    if (codePoint < smallest || codePoint > 0x10FFFF || surrogate)
-        return {0, 0};
-    return {codePoint, length};
-}
-
 std::vector<char32_t> foldedCharacters(std::string_view text)
 {
     std::vector<char32_t> result;
     result.reserve(text.size());
     while (!text.empty()) {
-        const auto [codePoint, length] = decodeOne(text);
+        const auto [codePoint, length] = decodeUtf8(text);
         if (length == 0) {
             result.push_back(strayByteBase + static_cast<unsigned char>(text[0]));
             text.remove_prefix(1);
@@ -133,6 +97,37 @@ void likeCallback(sqlite3_context* context, int, sqlite3_value** arguments)
 }
 
 } // namespace
+
+DecodedCharacter decodeUtf8(std::string_view text)
+{
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80)
+        return {lead, 1};
+    std::size_t length = 0;
+    char32_t codePoint = 0;
+    char32_t smallest = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, codePoint = lead & 0x1F, smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, codePoint = lead & 0x0F, smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, codePoint = lead & 0x07, smallest = 0x10000;
+    } else {
+        return {0, 0};
+    }
+    if (text.size() < length)
+        return {0, 0};
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80)
+            return {0, 0};
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    if (codePoint < smallest || codePoint > 0x10FFFF || surrogate)
+        return {0, 0};
+    return {codePoint, length};
+}
 
 int compareIgnoringCase(std::string_view left, std::string_view right)
 {

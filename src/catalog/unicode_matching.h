@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 struct sqlite3;
@@ -8,6 +9,13 @@ namespace corvella::catalog {
 
 // The collation that statements name for equality of names and categories.
 inline constexpr const char* caseIgnoringCollation = "casefold";
+
+struct DecodedCharacter {
+    char32_t codePoint;
+    std::size_t length; // 0: the first byte does not start a valid sequence
+};
+// The first character of a non-empty UTF-8 text.
+DecodedCharacter decodeUtf8(std::string_view text);
 
 // Both ignore letter case for every letter (Unicode simple case folding), not only for A to Z.
 // Texts are UTF-8; a byte that is not part of a valid sequence stands for itself.

@@ -49,7 +49,7 @@ bool CategoryBrowser::listFill(const catalog::Statement& statement)
 
 void CategoryBrowser::search(const std::string& text)
 {
-    listFill(catalog::nameSearch(text));
+    listFill(catalog::entrySearch(text));
 }
 
 void CategoryBrowser::launchSelected()

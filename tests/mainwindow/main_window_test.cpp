@@ -271,5 +271,38 @@ TEST_F(MainWindowTest, PressingInTheSearchBoxHidesTheHintForGood)
     EXPECT_FALSE(hint->isVisible());
 }
 
+class PinyinSearchBoxTest : public corvella::testing::LauncherTest {
+protected:
+    PinyinSearchBoxTest()
+        : LauncherTest({{"常用工具", "计算器", "xcalc", "", ""},
+                        {"常用工具", "终端", "xterm", "", ""},
+                        {"网站收藏", "JSQ 文档", "", "", "https://jsq.example/"},
+                        {"办公学习", "科学计算器", "kcalc", "", ""}})
+    {
+    }
+
+    std::vector<std::string> searchFor(const QString& typed)
+    {
+        auto* box = findNamed<QLineEdit>(*window, "编辑框_查找");
+        box->clear();
+        QTest::keyClicks(box, typed);
+        findNamed<QPushButton>(*window, "超级按钮_查找")->click();
+        return captions();
+    }
+};
+
+TEST_F(PinyinSearchBoxTest, TypedLettersFindNamesByPinyinAfterTheNameMatches)
+{
+    makeWindow().start();
+    EXPECT_THAT(searchFor("jsq"), ElementsAre("JSQ 文档", "计算器", "科学计算器"));
+    EXPECT_THAT(searchFor("j_q"), ElementsAre("JSQ 文档")); // not plain letters: by name only
+    EXPECT_THAT(searchFor("ZhongDuan"), ElementsAre("终端"));
+    EXPECT_EQ(window->state().currentCategory, "常用工具");
+    list().item(0)->setSelected(true);
+    window->browser().launchSelected();
+    EXPECT_THAT(launcher.runs, ElementsAre("xterm"));
+    EXPECT_TRUE(prompter.shown().empty());
+}
+
 } // namespace
 } // namespace corvella::mainwindow
