@@ -1,5 +1,7 @@
 // `list fill` of many entries with distinct ICO icons into the real list view, with the icon
-// cache cold (every icon decoded) and warm (the same entries listed again).
+// cache cold (every icon decoded) and warm (the same entries listed again); beside it the
+// search box's search over the same entries (named "程序 N"), by name and by pinyin, for a text
+// that finds none of them (the cost of looking) and one that finds them all (with the fill).
 #include "bench_catalogue.h"
 #include "catalog/catalog_store.h"
 #include "intake/icon_loader.h"
@@ -13,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 #include <map>
+#include <string>
 
 namespace {
 using namespace corvella;
@@ -72,6 +75,29 @@ void BM_ListFillWarm(benchmark::State& state)
     listFill(state, true);
 }
 
+void BM_Search(benchmark::State& state, const std::string& text)
+{
+    auto& fixture = fixtureFor(static_cast<int>(state.range(0)));
+    fixture.browser.search(text); // warms the icon cache as a listing before it would
+    for (auto _ : state) {
+        fixture.browser.search(text);
+        QApplication::processEvents();
+    }
+    state.counters["items"] = fixture.list.count();
+}
+
+BENCHMARK_CAPTURE(BM_Search, name_none, std::string("计算器"))
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, pinyin_none, std::string("jsq"))
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, name_all, std::string("程序"))
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, pinyin_all, std::string("cx"))
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListFillCold)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListFillWarm)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 } // namespace
