@@ -52,16 +52,23 @@ class Reached {
 public:
     explicit Reached(std::size_t typedSize) : stamp_(typedSize + 1, 0) {}
 
-    void startUnit() { ++unit_, positions_.clear(); }
+    void startUnit()
+    {
+        ++unit_;
+        positions_.clear();
+    }
     void add(std::size_t position)
     {
-        if (stamp_[position] != unit_)
-            stamp_[position] = unit_, positions_.push_back(position);
+        if (stamp_[position] == unit_)
+            return;
+        stamp_[position] = unit_;
+        positions_.push_back(position);
     }
+    bool has(std::size_t position) const { return stamp_[position] == unit_; }
     const std::vector<std::size_t>& positions() const { return positions_; }
 
 private:
-    std::vector<std::size_t> stamp_;
+    std::vector<std::size_t> stamp_; // the unit that last reached each position
     std::vector<std::size_t> positions_;
     std::size_t unit_ = 0;
 };
@@ -145,9 +152,8 @@ bool PinyinKey::matches(std::string_view typed) const
                     reached.add(start + ++length);
             }
         });
-        for (const std::size_t position : reached.positions())
-            if (position == typed.size())
-                return true;
+        if (reached.has(typed.size()))
+            return true;
     }
     return false;
 }
