@@ -25,7 +25,6 @@ struct EditorContext {
     common::FileChooser& files;
     const IntakePrefill& prefill;
     const std::string& modeWord;
-    std::string scratchIconFile; // the icon preview's scratch file in the run directory
     std::string websiteIconSource;
 };
 

@@ -9,45 +9,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 
 namespace corvella::intake {
 
 namespace {
-
-// The scratch file lives only while the preview is made; whatever way the preview ends, it is
-// gone afterwards. It is removed only when it was written here, so a path that names a folder
-// is never touched.
-class ScratchFile {
-public:
-    explicit ScratchFile(std::string path) : path_(std::move(path)) {}
-    ~ScratchFile()
-    {
-        if (written_) {
-            std::error_code ignored;
-            std::filesystem::remove(path_, ignored);
-        }
-    }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-
-    bool write(const std::string& bytes)
-    {
-        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        written_ = true;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return static_cast<bool>(out.flush());
-    }
-
-    std::optional<std::string> read() const { return readWholeFile(path_, maxIconSourceBytes); }
-
-private:
-    std::string path_;
-    bool written_ = false;
-};
 
 std::string lastThreeLowered(const std::string& path)
 {
@@ -89,16 +54,10 @@ QImage pictureOf(const std::string& iconFile)
 
 } // namespace
 
-QImage iconPreview(const std::string& path, const std::string& scratchFile)
+QImage iconPreview(const std::string& path)
 {
     const auto group = firstIconGroup(path);
-    if (!group)
-        return {};
-    ScratchFile scratch(scratchFile);
-    if (!scratch.write(writeIcoFile(*group)))
-        return {};
-    const auto bytes = scratch.read();
-    return bytes ? pictureOf(*bytes) : QImage();
+    return group ? pictureOf(writeIcoFile(*group)) : QImage();
 }
 
 } // namespace corvella::intake

@@ -7,9 +7,10 @@
 namespace corvella::intake {
 
 // The editor's picture of a file: the first icon group of an .ico, .exe, .dll or .icl file
-// (by the last three characters of the path, letter case ignored), written as a standard icon
-// file to the scratch file, read back and the scratch file deleted. A null image when the
-// file gives no icon group; no scratch file is ever left behind.
-QImage iconPreview(const std::string& path, const std::string& scratchFile);
+// (by the last three characters of the path, letter case ignored), made into a standard icon
+// file in memory and read back. A null image when the file gives no icon group. No file is
+// written: a scratch file in the run folder could overwrite the user's own, or whatever a link
+// of that name points to.
+QImage iconPreview(const std::string& path);
 
 } // namespace corvella::intake

@@ -76,7 +76,7 @@ void ProgramEditor::open()
 
 void ProgramEditor::showIconPreview(const std::string& path)
 {
-    const QImage picture = iconPreview(withoutTrailingBlanks(path), context_.scratchIconFile);
+    const QImage picture = iconPreview(withoutTrailingBlanks(path));
     图片框->setPixmap(picture.isNull()
                           ? QPixmap()
                           : QPixmap::fromImage(picture.scaled(48, 48, Qt::KeepAspectRatio,

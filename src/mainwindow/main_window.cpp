@@ -224,7 +224,6 @@ intake::EditorContext MainWindow::editorContext()
             *services_.files,
             state_.intakePrefill,
             state_.editorModeWord,
-            location_.file("1.ico"),
             intake::websiteIconSource(location_.file("globe.svg"))};
 }
 

@@ -43,10 +43,9 @@ std::string peWithTwoGroups()
                            false);
 }
 
-TEST(IconPreviewTest, FirstImageOfTheFirstGroupAndNoScratchFileAfterwards)
+TEST(IconPreviewTest, FirstImageOfTheFirstGroup)
 {
     const TempFolder folder;
-    const std::string scratch = folder.file("1.ico");
     const std::string pe = peWithTwoGroups();
     const struct {
         const char* name;
@@ -59,18 +58,15 @@ TEST(IconPreviewTest, FirstImageOfTheFirstGroupAndNoScratchFileAfterwards)
         {"Set.icl", pe, 48, blue},
     };
     for (const auto& c : cases) {
-        folder.write("1.ico", "left over from before");
-        const QImage image = iconPreview(folder.write(c.name, c.bytes), scratch);
+        const QImage image = iconPreview(folder.write(c.name, c.bytes));
         EXPECT_EQ(image.size(), QSize(c.size, c.size)) << c.name;
         EXPECT_EQ(image.pixel(0, 0), c.color) << c.name;
-        EXPECT_FALSE(fs::exists(scratch)) << c.name;
     }
 }
 
-TEST(IconPreviewTest, NoIconGroupGivesANullImageAndWritesNoScratchFile)
+TEST(IconPreviewTest, NoIconGroupGivesANullImage)
 {
     const TempFolder folder;
-    const std::string scratch = folder.file("1.ico");
     fs::create_directory(folder.path() / "folder.ico");
     const std::string huge = folder.write("huge.ico", twoImageIco);
     fs::resize_file(huge, maxIconSourceBytes + 1);
@@ -94,19 +90,8 @@ TEST(IconPreviewTest, NoIconGroupGivesANullImageAndWritesNoScratchFile)
         {"shorter than an ending", "co"},
         {"empty path", ""},
     };
-    for (const auto& c : cases) {
-        EXPECT_TRUE(iconPreview(c.path, scratch).isNull()) << c.what;
-        EXPECT_FALSE(fs::exists(scratch)) << c.what;
-    }
-}
-
-TEST(IconPreviewTest, ScratchPathThatIsAFolderIsLeftAlone)
-{
-    const TempFolder folder;
-    fs::create_directory(folder.path() / "1.ico");
-
-    EXPECT_TRUE(iconPreview(folder.write("Two.ico", twoImageIco), folder.file("1.ico")).isNull());
-    EXPECT_TRUE(fs::is_directory(folder.path() / "1.ico"));
+    for (const auto& c : cases)
+        EXPECT_TRUE(iconPreview(c.path).isNull()) << c.what;
 }
 
 } // namespace

@@ -103,7 +103,6 @@ void expectSameGroup(const std::optional<IconGroup>& actual,
 TEST(LargePeTest, PreviewAndListShowTheIconOfAProgramPastTheReadLimit)
 {
     const TempFolder folder;
-    const std::string scratch = folder.file("1.ico");
     const struct {
         const char* name;
         std::uint64_t sectionOffset;
@@ -116,10 +115,9 @@ TEST(LargePeTest, PreviewAndListShowTheIconOfAProgramPastTheReadLimit)
     for (const auto& c : cases) {
         const std::string path = writeLargePe(folder, c.name, c.sectionOffset, c.fileSize);
 
-        const QImage preview = iconPreview(path, scratch);
+        const QImage preview = iconPreview(path);
         EXPECT_EQ(preview.size(), QSize(48, 48)) << c.name;
         EXPECT_EQ(preview.pixel(0, 0), blue) << c.name;
-        EXPECT_FALSE(fs::exists(scratch)) << c.name;
         const QImage listed = loadFirstIcon(path, IconSearchPaths{});
         EXPECT_EQ(listed.pixel(16, 16), blue) << c.name;
     }
@@ -128,7 +126,6 @@ TEST(LargePeTest, PreviewAndListShowTheIconOfAProgramPastTheReadLimit)
 TEST(LargePeTest, DamagedHeadersGiveNoIcon)
 {
     const TempFolder folder;
-    const std::string scratch = folder.file("1.ico");
     const testing::PeLayout layout = testing::peLayout(false);
     const std::uint64_t sectionOffset = 100 * mebibyte;
     const std::uint64_t fileSize = 128 * mebibyte;
@@ -152,7 +149,7 @@ TEST(LargePeTest, DamagedHeadersGiveNoIcon)
     for (const auto& c : cases) {
         const std::string path =
             writeLargePe(folder, "Damaged.exe", sectionOffset, fileSize, c.damage);
-        EXPECT_TRUE(iconPreview(path, scratch).isNull()) << c.what;
+        EXPECT_TRUE(iconPreview(path).isNull()) << c.what;
         EXPECT_TRUE(loadFirstIcon(path, IconSearchPaths{}).isNull()) << c.what;
         EXPECT_FALSE(readPeIconGroupFile(path)) << c.what;
     }

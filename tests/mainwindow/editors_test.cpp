@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 
 namespace corvella::mainwindow {
@@ -202,12 +204,51 @@ TEST_F(EditorsTest, ThePictureShowsTheChosenIconAndStoresTheFileItself)
 
     EXPECT_FALSE(findNamed<QLabel>(*editor, "图片框")->pixmap().isNull());
     EXPECT_EQ(box(editor, "编辑框_图标路径")->text().toStdString(), icon);
-    EXPECT_FALSE(std::filesystem::exists(run.folder.file("1.ico")));
 
     files.answers = {run.folder.file("app.ilc")};
     pressOn(editor, "图片框");
     EXPECT_TRUE(findNamed<QLabel>(*editor, "图片框")->pixmap().isNull());
     EXPECT_EQ(box(editor, "编辑框_图标路径")->text().toStdString(), run.folder.file("app.ilc"));
+}
+
+// The run folder's "1.ico" is the user's: a file of their own, or a link to a file anywhere.
+// Previews at opening and on a picture click leave both exactly as they were.
+TEST_F(EditorsTest, PreviewsLeaveAUsersOneIcoAndTheFileALinkOfThatNamePointsToUntouched)
+{
+    namespace fs = std::filesystem;
+    const auto icon = writeIcon("app.ico");
+    const corvella::testing::TempFolder elsewhere;
+    const std::string target = elsewhere.write("precious.txt", "the user's own bytes\n");
+    const std::string own = writeIcon("own.ico");
+    const std::string ownBytes = corvella::testing::readFile(own);
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> place;
+        std::string checked;
+        std::string bytes;
+    } cases[] = {
+        {"a file of the user's", [&](const fs::path& at) { fs::copy_file(own, at); },
+         run.folder.file("1.ico"), ownBytes},
+        {"a link to a file elsewhere", [&](const fs::path& at) { fs::create_symlink(target, at); },
+         target, "the user's own bytes\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path scratchName = run.folder.path() / "1.ico";
+        fs::remove(scratchName);
+        c.place(scratchName);
+        window->state().intakePrefill.programPath = icon;
+        trigger("添加程序");
+        QWidget* editor = programEditor();
+        ASSERT_NE(editor, nullptr);
+        files.answers = {icon};
+        pressOn(editor, "图片框");
+        EXPECT_FALSE(findNamed<QLabel>(*editor, "图片框")->pixmap().isNull());
+        click(editor, "按钮_取消");
+
+        EXPECT_EQ(corvella::testing::readFile(c.checked), c.bytes);
+        EXPECT_EQ(fs::is_symlink(scratchName), c.checked == target);
+    }
 }
 
 TEST_F(EditorsTest, AWebsiteIsAddedWithTheBrowserIconAndTheCurrentCategoryListed)
