@@ -11,7 +11,7 @@ packages=(
   liblnk-dev libbfio-dev
   libpugixml-dev
   libfluidsynth-dev timgm6mb-soundfont
-  libxcb1-dev libxcb-ewmh-dev
+  libxcb1-dev libxcb-ewmh-dev libxcb-res0-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev nginx-light unzip
   ccache
   clang libclang-rt-14-dev

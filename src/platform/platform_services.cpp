@@ -14,6 +14,7 @@
 #include "platform/posix/xcb_desktop_windows.h"
 #include "platform/record_writer.h"
 #include "platform/recording_clock_setter.h"
+#include "platform/recording_desktop_windows.h"
 #include "platform/recording_launcher.h"
 #include "platform/recording_power_control.h"
 #include "platform/recording_process_control.h"
@@ -28,6 +29,7 @@ struct PlatformServices::Owned {
     std::unique_ptr<ClockSetter> clock;
     std::unique_ptr<TunePlayer> tunes;
     std::unique_ptr<ProcessControl> recordedProcessControl;
+    std::unique_ptr<DesktopWindows> recordedWindows;
     posix::ProcFsProcessTable processes;
     posix::SignalProcessControl processControl;
     posix::XcbDesktopWindows windows;
@@ -48,6 +50,8 @@ PlatformServices::PlatformServices(const common::Settings& settings)
         owned_->tunes = std::make_unique<RecordingTunePlayer>(*owned_->recorder);
         owned_->recordedProcessControl =
             std::make_unique<RecordingProcessControl>(*owned_->recorder, owned_->processControl);
+        owned_->recordedWindows =
+            std::make_unique<RecordingDesktopWindows>(*owned_->recorder, owned_->windows);
     } else {
         owned_->launcher = std::make_unique<posix::PosixLauncher>();
         owned_->power = std::make_unique<posix::LogindPowerControl>();
@@ -58,7 +62,8 @@ PlatformServices::PlatformServices(const common::Settings& settings)
     services_.power = owned_->power.get();
     services_.clock = owned_->clock.get();
     services_.tunes = owned_->tunes.get();
-    services_.windows = &owned_->windows;
+    services_.windows = owned_->recordedWindows ? owned_->recordedWindows.get()
+                                                : static_cast<DesktopWindows*>(&owned_->windows);
     services_.processControl = owned_->recordedProcessControl
                                    ? owned_->recordedProcessControl.get()
                                    : static_cast<ProcessControl*>(&owned_->processControl);

@@ -14,6 +14,9 @@ public:
     // Asks the process to end and, if it has not within a short grace, ends it; returns at
     // once. Failures are ignored. The system's first process and our own are never touched.
     virtual void terminate(int pid) = 0;
+    // Whether terminate would act on the process: one that runs, that this user may end, and
+    // that is neither the system's first process nor this one.
+    virtual bool wouldTerminate(int pid) = 0;
 };
 
 } // namespace corvella::platform

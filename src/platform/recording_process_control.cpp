@@ -9,7 +9,13 @@ std::optional<int> RecordingProcessControl::pidOfExecutable(const std::string& n
 
 void RecordingProcessControl::terminate(int pid)
 {
-    writer_.append({"terminate", std::to_string(pid)});
+    if (finder_.wouldTerminate(pid))
+        writer_.append({"terminate", std::to_string(pid)});
+}
+
+bool RecordingProcessControl::wouldTerminate(int pid)
+{
+    return finder_.wouldTerminate(pid);
 }
 
 } // namespace corvella::platform

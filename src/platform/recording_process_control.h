@@ -13,7 +13,9 @@ public:
     {
     }
     std::optional<int> pidOfExecutable(const std::string& nameIgnoringCase) override;
+    // Records only what the real control would carry out.
     void terminate(int pid) override;
+    bool wouldTerminate(int pid) override;
 
 private:
     RecordWriter& writer_;

@@ -10,6 +10,7 @@
 #include "platform/process_control.h"
 #include "platform/tune_player.h"
 #include "tasks/docking.h"
+#include "tasks/program_closing.h"
 #include "tasks/task_countdown.h"
 
 #include <QButtonGroup>
@@ -26,6 +27,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -46,6 +48,15 @@ constexpr int windowWidth = 400;
 QString clockText(const common::LocalDateTime& time)
 {
     return QString::fromUtf8("%1时%2分%3秒").arg(time.hour).arg(time.minute).arg(time.second);
+}
+
+// Where a list item keeps the bytes of the window title it shows.
+constexpr int titleBytesRole = Qt::UserRole;
+
+std::string titleOf(const QListWidgetItem& item)
+{
+    const QVariant bytes = item.data(titleBytesRole);
+    return bytes.isValid() ? bytes.toByteArray().toStdString() : item.text().toStdString();
 }
 
 std::string fileNameOf(const std::string& path)
@@ -207,11 +218,13 @@ void TaskWindow::setClientHeight(int height)
 
 void TaskWindow::setAlwaysOnTop(bool on)
 {
-    // Changing a window flag hides a shown window; it has to come back as it was.
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (shown)
-        show();
+    const Qt::WindowFlags flags =
+        on ? windowFlags() | Qt::WindowStaysOnTopHint : windowFlags() & ~Qt::WindowStaysOnTopHint;
+    // QWidget::setWindowFlags would make a new native window (it flickers, may move and gets
+    // another id); the native window that exists is told instead, and the widget only notes it.
+    overrideWindowFlags(flags);
+    if (QWindow* window = windowHandle())
+        window->setFlags(flags);
 }
 
 void TaskWindow::warn(const std::string& text, bool warningIcon)
@@ -294,7 +307,10 @@ void TaskWindow::refillWindowList()
     for (const auto& window : services_.windows->visibleWindows()) {
         if (window.title.empty() || window.title == "Program Manager")
             continue;
+        // The title's own bytes go with the item: one that is no valid UTF-8 shows with
+        // replacement marks, and its text would no longer find the window.
         auto* item = new QListWidgetItem(QString::fromStdString(window.title), 选择列表框1);
+        item->setData(titleBytesRole, QByteArray::fromStdString(window.title));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -396,14 +412,8 @@ void TaskWindow::closeCheckedPrograms()
 {
     for (int row = 0; row < 选择列表框1->count(); ++row) {
         const QListWidgetItem* item = 选择列表框1->item(row);
-        const std::string title = item->text().toStdString();
-        if (item->checkState() != Qt::Checked || title.empty())
-            continue;
-        auto pid = services_.windows->ownerOfWindowTitled(title);
-        if (!pid)
-            pid = services_.processControl->pidOfExecutable(title);
-        if (pid)
-            services_.processControl->terminate(*pid);
+        if (item->checkState() == Qt::Checked)
+            closeProgramTitled(titleOf(*item), *services_.windows, *services_.processControl);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "common/settings.h"
+#include "platform/desktop_windows.h"
 #include "platform/platform_services.h"
 #include "platform/posix/signal_process_control.h"
 #include "platform/process_control.h"
@@ -87,6 +88,8 @@ TEST(SignalProcessControl, FindsTheLowestLivePidWhoseExecutableMatchesIgnoringCa
         EXPECT_EQ(control.pidOfExecutable(c.name), c.pid) << c.name;
 }
 
+// Only what the real control would carry out is recorded: never this process, the system's
+// first one, or one that has ended. Close requests for windows are recorded, not sent.
 TEST(RecordingPlatform, RecordsTerminationsWithoutSignallingAndStillFindsProcesses)
 {
     corvella::testing::TempFolder folder;
@@ -97,12 +100,18 @@ TEST(RecordingPlatform, RecordsTerminationsWithoutSignallingAndStillFindsProcess
     auto& control = *platform.services().processControl;
     const pid_t child = startSleeper(false);
     ASSERT_GT(child, 0);
+    const pid_t ended = startSleeper(false);
+    ::kill(ended, SIGKILL);
+    ::waitpid(ended, nullptr, 0);
 
+    for (const int pid : {::getpid(), 1, ended, 0, -1})
+        control.terminate(pid);
     control.terminate(child);
+    platform.services().windows->askToClose(0x1400007);
     EXPECT_TRUE(control.pidOfExecutable("PLATFORM_TESTS").has_value());
 
     EXPECT_EQ(corvella::testing::readFile(settings.recordFile),
-              "terminate\t" + std::to_string(child) + "\n");
+              "terminate\t" + std::to_string(child) + "\nclose\t20971527\n");
     EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), 0) << "the child was signalled";
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);

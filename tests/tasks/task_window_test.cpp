@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,33 @@ TEST_F(TaskWindowTest, TimeBoxesRefuseValuesAboveTheirBound)
     click("编辑框_时_下");
     EXPECT_EQ(hours->text(), "0");
     EXPECT_EQ(prompter.shown().size(), 2u);
+}
+
+// Around each message the window leaves the top and comes back, as the same native window: a
+// new one would flicker, may move, and would have another id.
+TEST_F(TaskWindowTest, LeavesTheTopForAMessageAndReturnsAsTheSameNativeWindow)
+{
+    window->show();
+    const WId id = window->winId();
+    const QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_TRUE(handle->flags() & Qt::WindowStaysOnTopHint);
+    std::vector<bool> onTopWhileShown;
+    prompter.whileShown = [&](const common::Message&) {
+        onTopWhileShown.push_back(handle->flags().testFlag(Qt::WindowStaysOnTopHint));
+    };
+
+    click("单选_倒计时");
+    setBoxes("0", "0", "0");
+    click("按钮_开始");
+    control<QLineEdit>("编辑框_时")->setText("24");
+
+    EXPECT_EQ(onTopWhileShown, (std::vector<bool>{false, false}));
+    EXPECT_EQ(window->winId(), id);
+    EXPECT_EQ(window->windowHandle(), handle);
+    EXPECT_TRUE(handle->flags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(TaskWindowTest, ClosingDropsTheWindowAndItsTask)

@@ -61,6 +61,14 @@ std::optional<int> SignalProcessControl::pidOfExecutable(const std::string& name
     return std::nullopt;
 }
 
+bool SignalProcessControl::wouldTerminate(int pid)
+{
+    if (pid <= 1 || pid == ::getpid())
+        return false;
+    const PidFd process(pid);
+    return process.valid() && process.signal(0);
+}
+
 void SignalProcessControl::terminate(int pid)
 {
     if (pid <= 1 || pid == ::getpid())

@@ -19,6 +19,7 @@ public:
     }
     std::optional<int> pidOfExecutable(const std::string& nameIgnoringCase) override;
     void terminate(int pid) override;
+    bool wouldTerminate(int pid) override;
 
 private:
     std::string procRoot_;

@@ -1,8 +1,13 @@
 #include "platform/posix/xcb_desktop_windows.h"
 
+#include "platform/posix/window_owner.h"
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <unistd.h>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
@@ -27,13 +32,18 @@ struct TopLevel {
 class Session {
 public:
     explicit Session(const std::string& display)
-        : connection_(xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr))
+        : connection_(xcb_connect(display.empty() ? nullptr : display.c_str(), &screenNumber_))
     {
         if (xcb_connection_has_error(connection_))
             return;
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+        for (int skipped = 0; skipped < screenNumber_ && screens.rem > 1; ++skipped)
+            xcb_screen_next(&screens);
+        root_ = screens.data->root;
         ewmhReady_ = xcb_ewmh_init_atoms_replies(&ewmh_, xcb_ewmh_init_atoms(connection_, &ewmh_),
                                                  nullptr) != 0;
+        if (ewmhReady_)
+            serverRecordUsable_ = serverCountsProcessesAsWeDo();
     }
     ~Session()
     {
@@ -46,12 +56,14 @@ public:
 
     bool ready() const { return ewmhReady_; }
 
-    // Topmost first where the order is known.
+    // Topmost first where the order is known; the desktop's background and panels left out.
     std::vector<TopLevel> topLevelWindows()
     {
-        if (auto managed = clientList(); !managed.empty())
-            return managed;
-        return rootChildren();
+        auto windows = clientList();
+        if (windows.empty())
+            windows = rootChildren();
+        std::erase_if(windows, [this](const TopLevel& window) { return ofTheDesktop(window.id); });
+        return windows;
     }
 
     std::string title(xcb_window_t window)
@@ -65,14 +77,130 @@ public:
         return legacy->type == XCB_ATOM_STRING ? latin1ToUtf8(text) : text;
     }
 
-    int pid(xcb_window_t window)
+    int owner(xcb_window_t window)
     {
-        uint32_t pid = 0;
-        const auto cookie = xcb_ewmh_get_wm_pid(&ewmh_, window);
-        return xcb_ewmh_get_wm_pid_reply(&ewmh_, cookie, &pid, nullptr) ? static_cast<int>(pid) : 0;
+        OwnerClues clues;
+        clues.serverRecordUsable = serverRecordUsable_;
+        if (serverRecordUsable_)
+            clues.recordedPid = recordedPid(window);
+        uint32_t claimed = 0;
+        if (xcb_ewmh_get_wm_pid_reply(&ewmh_, xcb_ewmh_get_wm_pid(&ewmh_, window), &claimed,
+                                      nullptr))
+            clues.claimedPid = static_cast<int>(claimed);
+        clues.claimedMachine = property(window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING);
+        clues.thisHost = hostName();
+        return trustedOwner(clues);
+    }
+
+    // The window manager's way when it offers one (it may ask the user, or know better), else
+    // the window's own close protocol; a window that takes neither is left alone.
+    void askToClose(xcb_window_t window)
+    {
+        if (supported(ewmh_._NET_CLOSE_WINDOW)) {
+            xcb_ewmh_request_close_window(&ewmh_, screenNumber_, window, XCB_CURRENT_TIME,
+                                          XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+        } else if (const xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
+                   deleteWindow != XCB_ATOM_NONE && takesProtocol(window, deleteWindow)) {
+            xcb_client_message_event_t event{};
+            event.response_type = XCB_CLIENT_MESSAGE;
+            event.format = 32;
+            event.window = window;
+            event.type = ewmh_.WM_PROTOCOLS;
+            event.data.data32[0] = deleteWindow;
+            event.data.data32[1] = XCB_CURRENT_TIME;
+            xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                           reinterpret_cast<const char*>(&event));
+        }
+        roundTrip();
     }
 
 private:
+    void roundTrip()
+    {
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+
+    // The process the server records for the client that made the resource; 0 when none.
+    int recordedPid(uint32_t resource)
+    {
+        xcb_res_client_id_spec_t spec{resource, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        Reply<xcb_res_query_client_ids_reply_t> reply(xcb_res_query_client_ids_reply(
+            connection_, xcb_res_query_client_ids(connection_, 1, &spec), nullptr));
+        if (!reply)
+            return 0;
+        for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem;
+             xcb_res_client_id_value_next(&ids)) {
+            if ((ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
+                xcb_res_client_id_value_value_length(ids.data) == 1)
+                return static_cast<int>(*xcb_res_client_id_value_value(ids.data));
+        }
+        return 0;
+    }
+
+    // The server's record is of use only when it has one (X-Resource 1.2 or later) and its
+    // process numbers are ours: a server in another process namespace names this very
+    // process by another number.
+    bool serverCountsProcessesAsWeDo()
+    {
+        const auto* extension = xcb_get_extension_data(connection_, &xcb_res_id);
+        if (!extension || !extension->present)
+            return false;
+        Reply<xcb_res_query_version_reply_t> version(xcb_res_query_version_reply(
+            connection_, xcb_res_query_version(connection_, 1, 2), nullptr));
+        if (!version || version->server_major < 1 ||
+            (version->server_major == 1 && version->server_minor < 2))
+            return false;
+        return recordedPid(xcb_get_setup(connection_)->resource_id_base) == ::getpid();
+    }
+
+    static std::string hostName()
+    {
+        char name[256] = {};
+        if (::gethostname(name, sizeof name - 1) != 0)
+            return {};
+        return name;
+    }
+
+    xcb_atom_t atom(const char* name)
+    {
+        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            connection_,
+            xcb_intern_atom(connection_, 1, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr));
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+
+    std::vector<xcb_atom_t> atoms(xcb_window_t window, xcb_atom_t name)
+    {
+        auto reply = getProperty(window, name, XCB_ATOM_ATOM);
+        if (!reply || reply->format != 32 || reply->type != XCB_ATOM_ATOM)
+            return {};
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        return {values, values + xcb_get_property_value_length(reply.get()) / 4};
+    }
+
+    bool supported(xcb_atom_t hint) { return contains(atoms(root_, ewmh_._NET_SUPPORTED), hint); }
+
+    bool takesProtocol(xcb_window_t window, xcb_atom_t protocol)
+    {
+        return contains(atoms(window, ewmh_.WM_PROTOCOLS), protocol);
+    }
+
+    static bool contains(const std::vector<xcb_atom_t>& atoms, xcb_atom_t atom)
+    {
+        return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
+    }
+
+    // The desktop's background and its panels are the desktop itself, not a program's window.
+    bool ofTheDesktop(xcb_window_t window)
+    {
+        for (const xcb_atom_t type : atoms(window, ewmh_._NET_WM_WINDOW_TYPE))
+            if (type == ewmh_._NET_WM_WINDOW_TYPE_DESKTOP || type == ewmh_._NET_WM_WINDOW_TYPE_DOCK)
+                return true;
+        return false;
+    }
+
     Reply<xcb_get_property_reply_t> getProperty(xcb_window_t window, xcb_atom_t name,
                                                 xcb_atom_t type)
     {
@@ -158,10 +286,12 @@ private:
         return windows;
     }
 
+    int screenNumber_ = 0;
     xcb_connection_t* connection_;
     xcb_window_t root_ = XCB_WINDOW_NONE;
     xcb_ewmh_connection_t ewmh_{};
     bool ewmhReady_ = false;
+    bool serverRecordUsable_ = false;
 };
 
 } // namespace
@@ -176,23 +306,28 @@ std::vector<DesktopWindow> XcbDesktopWindows::visibleWindows()
         if (!window.shown)
             continue;
         if (auto title = session.title(window.id); !title.empty())
-            windows.push_back({std::move(title), session.pid(window.id)});
+            windows.push_back({std::move(title), session.owner(window.id)});
     }
     return windows;
 }
 
-std::optional<int> XcbDesktopWindows::ownerOfWindowTitled(const std::string& title)
+std::optional<TitledWindow> XcbDesktopWindows::windowTitled(const std::string& title)
 {
     Session session(display_);
     if (title.empty() || !session.ready())
         return std::nullopt;
     for (const auto& window : session.topLevelWindows()) {
-        if (session.title(window.id) != title)
-            continue;
-        const int pid = session.pid(window.id);
-        return pid > 0 ? std::optional<int>(pid) : std::nullopt;
+        if (session.title(window.id) == title)
+            return TitledWindow{window.id, session.owner(window.id)};
     }
     return std::nullopt;
+}
+
+void XcbDesktopWindows::askToClose(WindowId window)
+{
+    Session session(display_);
+    if (session.ready() && window != 0 && window <= UINT32_MAX)
+        session.askToClose(static_cast<xcb_window_t>(window));
 }
 
 } // namespace corvella::platform::posix

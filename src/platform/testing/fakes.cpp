@@ -5,6 +5,8 @@ namespace corvella::platform::testing {
 common::MessageAnswer ScriptedPrompter::show(const common::Message& message)
 {
     shown_.push_back(message);
+    if (whileShown)
+        whileShown(message);
     if (answers_.empty())
         return common::MessageAnswer::Ok;
     const auto answer = answers_.front();

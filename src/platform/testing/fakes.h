@@ -14,6 +14,7 @@
 
 #include <cctype>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ public:
     const std::vector<common::Message>& shown() const { return shown_; }
     std::vector<std::string> texts() const;
     void clear() { shown_.clear(); }
+    // Runs while each message is up, to look at the program as the user sees it then.
+    std::function<void(const common::Message&)> whileShown;
 
 private:
     std::deque<common::MessageAnswer> answers_;
@@ -107,19 +110,22 @@ public:
     std::vector<common::LocalDateTime> requested;
 };
 
-// A fixed desktop: every listed window counts as shown, and the owner lookup searches it.
+// A fixed desktop: every listed window counts as shown, and the title lookup searches it;
+// a window's id is its place in the list, counted from 1. Close requests are kept.
 class FakeDesktopWindows final : public DesktopWindows {
 public:
     std::vector<DesktopWindow> visibleWindows() override { return windows; }
-    std::optional<int> ownerOfWindowTitled(const std::string& title) override
+    std::optional<TitledWindow> windowTitled(const std::string& title) override
     {
-        for (const auto& window : windows)
-            if (window.title == title)
-                return window.pid > 0 ? std::optional<int>(window.pid) : std::nullopt;
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            if (windows[i].title == title)
+                return TitledWindow{i + 1, windows[i].pid};
         return std::nullopt;
     }
+    void askToClose(WindowId window) override { closeRequests.push_back(window); }
 
     std::vector<DesktopWindow> windows;
+    std::vector<WindowId> closeRequests;
 };
 
 // Finds processes in a fixed table (name as written, compared ignoring case) and keeps the
@@ -139,6 +145,7 @@ public:
         return std::nullopt;
     }
     void terminate(int pid) override { terminated.push_back(pid); }
+    bool wouldTerminate(int pid) override { return pid > 1; }
 
     std::vector<Process> processes;
     std::vector<int> terminated;
