@@ -21,6 +21,10 @@ using common::place;
 
 constexpr QRgb lightRow = qRgb(216, 241, 254);
 constexpr QRgb skippedMark = qRgb(255, 0, 0);
+constexpr QRgb notApplicableMark = qRgb(128, 128, 128);
+// A tick would claim that something was cleaned where this system keeps nothing of the kind.
+constexpr const char* notApplicableText = "不适用";
+constexpr const char* notApplicableHint = "本系统上没有这类内容可清理";
 constexpr int rowX = 6;
 constexpr int rowWidth = 365;
 constexpr int statusX = 304;
@@ -127,7 +131,11 @@ void CleanerWindow::clean()
     {
         const BusyCursor busy;
         for (const Row& row : inProcessingOrder) {
-            if (row.box->isChecked()) {
+            if (row.box->isChecked() && !effects_->applies(row.item->effect)) {
+                setRoleColour(row.status, QPalette::WindowText, QColor(notApplicableMark));
+                row.status->setText(notApplicableText);
+                row.status->setToolTip(notApplicableHint);
+            } else if (row.box->isChecked()) {
                 effects_->carryOut(row.item->effect);
                 row.status->setText("√");
             } else {

@@ -48,6 +48,27 @@ public:
         }
     }
 
+    bool applies(Effect effect) override
+    {
+        switch (effect) {
+        case Effect::Cookies: return services_.urlCache || !locate(SpecialFolder::Cookies).empty();
+        case Effect::BrowserCache:
+            return services_.urlCache || !locate(SpecialFolder::InternetCache).empty();
+        case Effect::TemporaryFolder: return !locate(SpecialFolder::Temporary).empty();
+        case Effect::NetworkNeighbourhood:
+            return !locate(SpecialFolder::NetworkNeighbourhood).empty();
+        case Effect::BrowsingHistory:
+            return !locate(SpecialFolder::Windows).empty() ||
+                   !locate(SpecialFolder::History).empty();
+        case Effect::ProtectedFormData: return services_.registry && services_.identity;
+        case Effect::TelnetHistory:
+        case Effect::FormPasswordKey:
+        case Effect::TypedAddresses:
+        case Effect::RunHistory: return services_.registry != nullptr;
+        }
+        return false;
+    }
+
 private:
     std::vector<platform::CleanableFolder> locate(SpecialFolder folder) const
     {

@@ -74,8 +74,12 @@ PlatformServices::PlatformServices(const common::Settings& settings)
     services_.settings = &settings;
     owned_->profile = std::make_unique<posix::ProfileServices>(settings.profileRoot);
     services_.specialFolders = &owned_->profile->folders;
-    services_.registry = &owned_->profile->registry;
-    services_.urlCache = &owned_->profile->urlCache;
+    // Linux keeps no registry and no WinINet cache: only a Windows-style profile stand-in has
+    // them, and without one the rows that clean them have nothing to act on.
+    if (!settings.profileRoot.empty()) {
+        services_.registry = &owned_->profile->registry;
+        services_.urlCache = &owned_->profile->urlCache;
+    }
     services_.identity = &owned_->profile->identity;
     services_.fileTree = &owned_->profile->fileTree;
 }

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
 #include <gmock/gmock.h>
 
 namespace corvella::cleaner {
@@ -32,15 +33,24 @@ struct Call {
 // Keeps what was carried out in the test's own list, which outlives the window.
 class RecordingEffects final : public CleaningEffects {
 public:
-    explicit RecordingEffects(std::vector<Call>& calls) : calls_(calls) {}
+    RecordingEffects(std::vector<Call>& calls, const std::vector<Effect>& notApplicable)
+        : calls_(calls), notApplicable_(notApplicable)
+    {
+    }
     void carryOut(Effect effect) override
     {
         const QCursor* cursor = QGuiApplication::overrideCursor();
         calls_.push_back({effect, cursor && cursor->shape() == Qt::WaitCursor});
     }
+    bool applies(Effect effect) override
+    {
+        return std::find(notApplicable_.begin(), notApplicable_.end(), effect) ==
+               notApplicable_.end();
+    }
 
 private:
     std::vector<Call>& calls_;
+    const std::vector<Effect>& notApplicable_;
 };
 
 // The rows top to bottom: the name shared by box, text and mark, their y and the opening tick.
@@ -67,7 +77,8 @@ class CleanerWindowTest : public ::testing::Test {
 protected:
     CleanerWindowTest()
     {
-        window = new CleanerWindow(std::make_unique<RecordingEffects>(calls), prompter);
+        window =
+            new CleanerWindow(std::make_unique<RecordingEffects>(calls, notApplicable), prompter);
         window->show();
     }
     ~CleanerWindowTest() override { delete window.data(); }
@@ -102,6 +113,7 @@ protected:
     }
 
     std::vector<Call> calls;
+    std::vector<Effect> notApplicable;
     platform::testing::ScriptedPrompter prompter;
     QPointer<CleanerWindow> window;
 };
@@ -211,6 +223,31 @@ TEST_F(CleanerWindowTest, ClearAllEmptiesEveryBoxRatherThanInverting)
         EXPECT_EQ(mark(row)->text(), "×") << row.kind;
         EXPECT_EQ(mark(row)->palette().color(QPalette::WindowText), red) << row.kind;
     }
+}
+
+// Where the system keeps nothing of a kind, its row says so rather than claim a clean.
+TEST_F(CleanerWindowTest, RowsWithNothingToActOnAreMarkedNotApplicable)
+{
+    notApplicable = {Effect::Cookies, Effect::TelnetHistory, Effect::RunHistory};
+    click("按钮_清理");
+    EXPECT_THAT(effects(), ElementsAre(Effect::BrowserCache, Effect::TemporaryFolder));
+    const struct {
+        const RowLayout& row;
+        const char* mark;
+    } rows[] = {
+        {rowLayout[0], "不适用"}, // cookies: ticked, nothing of the kind
+        {rowLayout[1], "√"},      {rowLayout[2], "√"},
+        {rowLayout[8], "×"}, // Run history: not ticked, so not looked at
+        {rowLayout[9], "不适用"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(mark(r.row)->text(), r.mark) << r.row.kind;
+        EXPECT_EQ(mark(r.row)->palette().color(QPalette::WindowText) == red,
+                  std::string(r.mark) == "×")
+            << r.row.kind;
+    }
+    EXPECT_FALSE(mark(rowLayout[0])->toolTip().isEmpty());
+    EXPECT_THAT(prompter.texts(), ElementsAre("清理垃圾文件完成"));
 }
 
 TEST_F(CleanerWindowTest, CancelClosesWithoutCleaning)
