@@ -303,4 +303,15 @@ bool programModification(Recordset& recordset, const std::string& selectedName,
     return recordset.update();
 }
 
+bool websiteModification(Recordset& recordset, const std::string& selectedName,
+                         const std::string& name, const std::string& category,
+                         const std::string& address)
+{
+    recordset.open(nameLookup(selectedName));
+    recordset.writeField(column::name, name);
+    recordset.writeField(column::category, category);
+    recordset.writeField(column::address, address);
+    return recordset.update();
+}
+
 } // namespace corvella::catalog

@@ -106,4 +106,10 @@ bool programModification(Recordset& recordset, const std::string& selectedName,
                          const std::string& name, const std::string& category,
                          const std::string& path, const std::string& iconPath);
 
+// Changes the name, category and address of the first entry named `selectedName`; the update
+// decides success.
+bool websiteModification(Recordset& recordset, const std::string& selectedName,
+                         const std::string& name, const std::string& category,
+                         const std::string& address);
+
 } // namespace corvella::catalog

@@ -7,6 +7,8 @@ namespace corvella::common {
 
 namespace {
 constexpr const char* desktopPictures = "图片 (*.png *.svg *.xpm *.desktop)";
+// Linux programs carry no ending, so no pattern of the filter names them.
+constexpr const char* everyFile = "所有文件 (*)";
 
 QString startFolder(const std::string& initialFolder)
 {
@@ -32,7 +34,8 @@ std::optional<std::string> DialogFileChooser::chooseFile(const FileRequest& requ
 {
     QString filters;
     if (!request.filter.empty())
-        filters = QString::fromStdString(dialogFilter(request.filter)) + ";;" + desktopPictures;
+        filters = QString::fromStdString(dialogFilter(request.filter)) + ";;" + desktopPictures +
+                  ";;" + everyFile;
     const QString chosen = QFileDialog::getOpenFileName(
         nullptr, {}, request.initialFolder.empty() ? QString() : startFolder(request.initialFolder),
         filters);

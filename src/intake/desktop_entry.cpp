@@ -132,7 +132,9 @@ std::optional<DesktopEntry> readDesktopEntry(std::string_view text, std::string_
     return DesktopEntry{.type = file.value(mainGroup, "Type").value_or(""),
                         .name = file.localizedValue(mainGroup, "Name", locale).value_or(""),
                         .exec = file.value(mainGroup, "Exec").value_or(""),
-                        .icon = file.localizedValue(mainGroup, "Icon", locale).value_or("")};
+                        .icon = file.localizedValue(mainGroup, "Icon", locale).value_or(""),
+                        .url = file.value(mainGroup, "URL").value_or(""),
+                        .tryExec = file.value(mainGroup, "TryExec").value_or("")};
 }
 
 std::string stripExecFieldCodes(std::string_view exec)

@@ -34,6 +34,8 @@ struct DesktopEntry {
     std::string name; // for the locale given when reading
     std::string exec; // as written, field codes included
     std::string icon; // an absolute file path or a theme icon name
+    std::string url;  // the address of a web link (Type=Link)
+    std::string tryExec;
 };
 
 // The [Desktop Entry] group of a launcher; empty optional when the text has none.

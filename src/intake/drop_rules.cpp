@@ -68,6 +68,44 @@ std::vector<std::string> pathParts(const std::string& command)
     return parts;
 }
 
+bool endsWithIgnoringCase(std::string_view text, std::string_view ending)
+{
+    if (text.size() < ending.size())
+        return false;
+    text.remove_prefix(text.size() - ending.size());
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(ending[i])))
+            return false;
+    }
+    return true;
+}
+
+// Linux programs carry no ending: an ELF binary, a script with its #! line. An AppImage carries
+// one that says no more than "program".
+constexpr std::string_view appImageEnding = ".AppImage";
+
+bool namedLikeProgram(const std::string& fileName)
+{
+    return fileName.find('.') == std::string::npos ||
+           endsWithIgnoringCase(fileName, appImageEnding);
+}
+
+DropOutcome applyProgram(const std::string& dropped, IntakePrefill& prefill)
+{
+    prefill.programPath = dropped;
+    return {.editor = EditorToOpen::Program, .setAddMode = true};
+}
+
+DropOutcome applyWebLink(const ShortcutInfo& link, IntakePrefill& prefill)
+{
+    if (link.websiteAddress)
+        prefill.websiteAddress = *link.websiteAddress;
+    if (link.name && !link.name->empty())
+        prefill.name = *link.name;
+    return {.editor = EditorToOpen::Website};
+}
+
 DropOutcome applyShortcut(const ShortcutInfo& shortcut, IntakePrefill& prefill)
 {
     DropOutcome outcome{
@@ -103,16 +141,23 @@ DropOutcome applyDrop(const std::string& dropped, IntakePrefill& prefill,
 
     if (ending == "lnk" || ending == "LNK")
         return applyShortcut(readers.shellShortcut(dropped), prefill);
-    if (ending == "desktop")
-        return applyShortcut(readers.desktopLauncher(dropped), prefill);
+    if (ending == "desktop") {
+        const ShortcutInfo launcher = readers.desktopLauncher(dropped);
+        return launcher.webLink ? applyWebLink(launcher, prefill)
+                                : applyShortcut(launcher, prefill);
+    }
     if (ending == "url" || ending == "URL") {
         if (auto address = readers.internetShortcutAddress(dropped))
             prefill.websiteAddress = std::move(*address);
         return {.editor = EditorToOpen::Website};
     }
-    if (ending == "exe" || ending == "EXE") {
-        prefill.programPath = dropped;
-        return {.editor = EditorToOpen::Program, .setAddMode = true};
+    if (ending == "exe" || ending == "EXE")
+        return applyProgram(dropped, prefill);
+    const std::string fileName = fileNameOf(dropped);
+    if (namedLikeProgram(fileName) && readers.isProgramFile && readers.isProgramFile(dropped)) {
+        if (endsWithIgnoringCase(prefill.name, appImageEnding))
+            prefill.name.resize(prefill.name.size() - appImageEnding.size());
+        return applyProgram(dropped, prefill);
     }
     return {};
 }

@@ -12,9 +12,13 @@ namespace corvella::intake {
 // A shell shortcut as the drop needs it: the command (target, one blank, arguments; empty when
 // the file cannot be read), and for a desktop launcher its own name and icon.
 struct ShortcutInfo {
-    std::string command;
-    std::optional<std::string> name{};       // set for launchers: the name prefill
-    std::optional<std::string> iconSource{}; // launchers with Icon=: the placeholder's icon file
+    std::string command{};
+    std::optional<std::string> name{}; // set for launchers: the name prefill
+    // Launchers whose Icon= resolves to a file: that file, for the placeholder and the entry.
+    std::optional<std::string> iconSource{};
+    // A web link launcher (Type=Link) opens the website editor, as an Internet shortcut does.
+    bool webLink = false;
+    std::optional<std::string> websiteAddress{}; // its URL=, when it has one
 };
 
 // How a drop reaches the files it names; tests hand in their own.
@@ -22,6 +26,8 @@ struct DropReaders {
     std::function<ShortcutInfo(const std::string& path)> shellShortcut;   // .lnk
     std::function<ShortcutInfo(const std::string& path)> desktopLauncher; // .desktop
     std::function<std::optional<std::string>(const std::string& path)> internetShortcutAddress;
+    // A regular file this user may execute: a program whose name has no ending.
+    std::function<bool(const std::string& path)> isProgramFile;
 };
 
 enum class EditorToOpen { None, Program, Website };

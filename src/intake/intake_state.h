@@ -8,7 +8,7 @@ namespace corvella::intake {
 struct IntakePrefill {
     std::string name;
     std::string programPath;
-    std::string iconPath; // a dropped launcher's own file, which names its icon; else empty
+    std::string iconPath; // the icon file a dropped launcher names; else empty
     std::string websiteAddress;
 };
 

@@ -108,7 +108,7 @@ void ProgramEditor::fillForAdding()
     编辑框_程序路径->setText(QString::fromStdString(context_.prefill.programPath));
     组合框_分类->setCurrentText(QString::fromStdString(context_.host.currentCategory()));
     // Without an icon of its own, an entry takes it from its own program; a launcher's command
-    // line names no icon, the launcher itself does.
+    // line names no icon, the icon file the launcher names does.
     const std::string& icon = context_.prefill.iconPath.empty() ? context_.prefill.programPath
                                                                 : context_.prefill.iconPath;
     编辑框_图标路径->setText(QString::fromStdString(icon));
@@ -195,20 +195,20 @@ void ProgramEditor::choosePath()
 void ProgramEditor::chooseIcon()
 {
     const auto file = chooseFile();
-    // The icon filter and folder are given to the dialog once it has been opened from here,
-    // for every later opening while the editor stays.
-    iconFilterSet_ = true;
+    // The dialog starts beside the dropped program once it has been opened from here, for
+    // every later opening while the editor stays.
+    startInProgramFolder_ = true;
     showIconPreview(file);
     编辑框_图标路径->setText(QString::fromStdString(file));
 }
 
 std::string ProgramEditor::chooseFile()
 {
-    common::FileRequest request;
-    if (iconFilterSet_) {
-        request.filter = iconFilter;
+    // The filter holds from the first opening on: a dialog that shows every file at first and
+    // only icon sources later surprises whoever opens it twice.
+    common::FileRequest request{.filter = iconFilter, .initialFolder = {}};
+    if (startInProgramFolder_)
         request.initialFolder = context_.prefill.programPath;
-    }
     if (auto chosen = context_.files.chooseFile(request))
         dialogFile_ = *chosen;
     return dialogFile_;

@@ -41,7 +41,7 @@ private:
     EditorContext context_;
     // The dialog keeps the file chosen last: a cancelled dialog gives that one again.
     std::string dialogFile_;
-    bool iconFilterSet_ = false;
+    bool startInProgramFolder_ = false;
 
     QLabel* 标签3 = nullptr;
     QLineEdit* 编辑框_程序名称 = nullptr;

@@ -2,8 +2,11 @@
 
 #include "intake/desktop_entry.h"
 #include "intake/file_bytes.h"
+#include "platform/file_stamp.h"
 
 #include <QLocale>
+
+#include <filesystem>
 
 namespace corvella::intake {
 
@@ -16,9 +19,27 @@ std::optional<std::string> unlessEmpty(std::string text)
     return text.empty() ? std::nullopt : std::optional(std::move(text));
 }
 
+// Users drop a launcher to clear it off the desktop, so the entry must not depend on it: the
+// icon file it names is what is stored. A theme name found in no icon folder names no file.
+std::optional<std::string> launcherIconFile(const std::string& icon,
+                                            const IconSearchPaths& iconPaths)
+{
+    if (icon.empty())
+        return std::nullopt;
+    if (std::filesystem::path(icon).is_absolute())
+        return regularFileSize(icon) ? std::optional(icon) : std::nullopt;
+    const auto found = findThemeIconFile(icon, iconPaths);
+    return found ? std::optional(found->string()) : std::nullopt;
+}
+
 } // namespace
 
 ShortcutInfo readDesktopLauncher(const std::string& path)
+{
+    return readDesktopLauncher(path, IconSearchPaths::fromEnvironment());
+}
+
+ShortcutInfo readDesktopLauncher(const std::string& path, const IconSearchPaths& iconPaths)
 {
     const auto bytes = readWholeFile(path, maxLauncherBytes);
     if (!bytes)
@@ -26,17 +47,21 @@ ShortcutInfo readDesktopLauncher(const std::string& path)
     const auto entry = readDesktopEntry(*bytes, QLocale().name().toStdString());
     if (!entry)
         return {};
-    // Icon= is mostly a theme name, not a file; the icon loader follows it from the launcher.
+    if (entry->type == "Link")
+        return {.name = unlessEmpty(entry->name),
+                .webLink = true,
+                .websiteAddress = unlessEmpty(entry->url)};
     return {.command = stripExecFieldCodes(entry->exec),
             .name = unlessEmpty(entry->name),
-            .iconSource = entry->icon.empty() ? std::nullopt : std::optional<std::string>(path)};
+            .iconSource = launcherIconFile(entry->icon, iconPaths)};
 }
 
 DropReaders fileDropReaders()
 {
     return {.shellShortcut = readShellShortcut,
-            .desktopLauncher = readDesktopLauncher,
-            .internetShortcutAddress = readInternetShortcutAddress};
+            .desktopLauncher = [](const std::string& path) { return readDesktopLauncher(path); },
+            .internetShortcutAddress = readInternetShortcutAddress,
+            .isProgramFile = platform::isExecutableFile};
 }
 
 } // namespace corvella::intake

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/drop_rules.h"
+#include "intake/icon_theme_search.h"
 
 #include <optional>
 #include <string>
@@ -13,8 +14,10 @@ namespace corvella::intake {
 // arguments. Empty when the file cannot be read.
 ShortcutInfo readShellShortcut(const std::string& path);
 
-// A desktop launcher as a shell shortcut: Exec= without field codes, Name=, Icon=.
+// A desktop launcher as a shell shortcut: Exec= without field codes, Name=, and the file its
+// Icon= names (itself, or found in the icon folders); a web link (Type=Link) with its URL=.
 ShortcutInfo readDesktopLauncher(const std::string& path);
+ShortcutInfo readDesktopLauncher(const std::string& path, const IconSearchPaths& iconPaths);
 
 // The address of an Internet shortcut's text: bytes up to the first zero, lines split at
 // "\r\n" only, the first line starting with exactly "URL=". GBK, or UTF-8 when the bytes are

@@ -28,23 +28,64 @@ WebsiteEditor::WebsiteEditor(EditorContext context, QWidget* parent)
     编辑框_网站地址 = place(new QLineEdit(this), "编辑框_网站地址", {80, 65, 286, 20});
     按钮_取消 = place(new QPushButton("取 消", this), "按钮_取消", {318, 5, 48, 20});
     按钮_添加 = place(new QPushButton("添 加", this), "按钮_添加", {318, 35, 48, 20});
-    connect(按钮_添加, &QPushButton::clicked, this, &WebsiteEditor::add);
+    connect(按钮_添加, &QPushButton::clicked, this, &WebsiteEditor::confirm);
     connect(按钮_取消, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void WebsiteEditor::open()
+void WebsiteEditor::open(Mode mode)
 {
+    mode_ = mode;
+    if (mode_ == Mode::Modify) {
+        fillForModifying();
+        return;
+    }
     编辑框_网站地址->setText(QString::fromStdString(context_.prefill.websiteAddress));
     编辑框_网站名称->setText(QString::fromStdString(context_.prefill.name));
     组合框_分类->setCurrentText(QString::fromUtf8(catalog::websiteCategory));
 }
 
-void WebsiteEditor::add()
+void WebsiteEditor::fillForModifying()
+{
+    setWindowTitle("修改网站");
+    按钮_添加->setText(modifyModeWord);
+    modifiedName_ = context_.host.selectedCaption();
+    auto& recordset = context_.recordset;
+    recordset.open(catalog::nameLookup(modifiedName_));
+    const auto field = [&](const char* column) {
+        return QString::fromStdString(recordset.readField(column));
+    };
+    编辑框_网站名称->setText(field(catalog::column::name));
+    组合框_分类->setCurrentText(field(catalog::column::category));
+    编辑框_网站地址->setText(field(catalog::column::address));
+    recordset.close();
+}
+
+void WebsiteEditor::confirm()
 {
     if (编辑框_网站名称->text().isEmpty()) {
         context_.prompter.inform("请输入网站名称");
         return;
     }
+    mode_ == Mode::Modify ? modify() : add();
+}
+
+void WebsiteEditor::modify()
+{
+    auto& recordset = context_.recordset;
+    if (!catalog::websiteModification(
+            recordset, modifiedName_, 编辑框_网站名称->text().toStdString(),
+            组合框_分类->currentText().toStdString(), 编辑框_网站地址->text().toStdString())) {
+        context_.prompter.inform("数据修改失败！", common::MessageIcon::Error);
+        return;
+    }
+    recordset.close();
+    context_.prompter.inform("数据修改成功！", common::MessageIcon::Information);
+    context_.host.listFill(catalog::categoryListingLower(context_.host.currentCategory()));
+    close();
+}
+
+void WebsiteEditor::add()
+{
     auto& recordset = context_.recordset;
     if (!catalog::websiteAppend(recordset, 组合框_分类->currentText().toStdString(),
                                 编辑框_网站名称->text().toStdString(),

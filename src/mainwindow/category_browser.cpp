@@ -85,6 +85,19 @@ void CategoryBrowser::deleteSelected()
     recordset_.close();
 }
 
+bool CategoryBrowser::selectedIsWebsite()
+{
+    if (!hasSelection())
+        return false;
+    recordset_.open(catalog::nameLookup(selectedCaption()));
+    const bool website =
+        recordset_.readField(catalog::column::category) == catalog::websiteCategory ||
+        (recordset_.readField(catalog::column::path).empty() &&
+         !recordset_.readField(catalog::column::address).empty());
+    recordset_.close();
+    return website;
+}
+
 std::string CategoryBrowser::selectedCaption() const
 {
     const int index = view_.selectedIndex();

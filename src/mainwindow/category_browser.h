@@ -53,6 +53,9 @@ public:
     std::string selectedCaption() const override;
     std::string currentCategory() const override { return state_.currentCategory; }
     bool hasSelection() const { return view_.selectedIndex() >= 0; }
+    // Whether the selected entry is a website: stored under the website category, or with an
+    // address and no program path.
+    bool selectedIsWebsite();
     // An untitled item showing the first icon of `iconSource` (or, without one, the image
     // appended last), until the next listing.
     void addPlaceholder(const std::string& iconSource);

@@ -140,6 +140,11 @@ void MainWindow::modifyProgram()
         services_.prompter->inform("请选择要删除的目标", common::MessageIcon::Warning);
         return;
     }
+    // A website has a name and an address, not a program path: its own editor changes it.
+    if (browser_->selectedIsWebsite()) {
+        openWebsiteEditor(true);
+        return;
+    }
     state_.editorModeWord = intake::modifyModeWord;
     openProgramEditor();
 }
@@ -172,14 +177,15 @@ void MainWindow::openProgramEditor()
     showOver(programEditor_, this);
 }
 
-void MainWindow::openWebsiteEditor()
+void MainWindow::openWebsiteEditor(bool modifying)
 {
     if (websiteEditor_) {
         bringForward(websiteEditor_);
         return;
     }
     websiteEditor_ = new intake::WebsiteEditor(editorContext(), this);
-    websiteEditor_->open();
+    websiteEditor_->open(modifying ? intake::WebsiteEditor::Mode::Modify
+                                   : intake::WebsiteEditor::Mode::Add);
     showOver(websiteEditor_, this);
 }
 

@@ -99,7 +99,7 @@ private:
     void addProgram();
     void modifyProgram();
     void openProgramEditor();
-    void openWebsiteEditor();
+    void openWebsiteEditor(bool modifying = false);
     void openTaskWindow();
     void takeDrop(const QStringList& paths);
     intake::EditorContext editorContext();

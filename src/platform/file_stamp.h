@@ -16,4 +16,7 @@ struct FileStamp {
 // The stamp of a regular file (links followed); nothing for anything else or a missing file.
 std::optional<FileStamp> regularFileStamp(const std::string& path);
 
+// Whether the path is a regular file (links followed) that this user may execute.
+bool isExecutableFile(const std::string& path);
+
 } // namespace corvella::platform

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 namespace corvella::intake {
 namespace {
@@ -12,6 +13,7 @@ namespace {
 struct FakeFiles {
     std::map<std::string, ShortcutInfo> shortcuts;
     std::map<std::string, std::string> internetShortcuts; // path → file bytes
+    std::set<std::string> programs;                       // files the user may execute
 
     DropReaders readers() const
     {
@@ -23,16 +25,19 @@ struct FakeFiles {
             }
             return found->second;
         };
-        return {.shellShortcut = shortcut,
-                .desktopLauncher = shortcut,
-                .internetShortcutAddress = [this](const std::string& path) {
+        return {
+            .shellShortcut = shortcut,
+            .desktopLauncher = shortcut,
+            .internetShortcutAddress =
+                [this](const std::string& path) {
                     const auto found = internetShortcuts.find(path);
                     if (found == internetShortcuts.end()) {
                         ADD_FAILURE() << "Internet shortcut read: " << path;
                         return std::optional<std::string>();
                     }
                     return internetShortcutAddress(found->second);
-                }};
+                },
+            .isProgramFile = [this](const std::string& path) { return programs.contains(path); }};
     }
 };
 
@@ -51,6 +56,9 @@ const FakeFiles files{
             {"/d/tool.desktop", {.command = "tool --fast"}},
             {"/d/plain.desktop",
              {.command = "/opt/plain/bin/plain.sh", .name = "", .iconSource = ""}},
+            {"/d/debian.desktop",
+             {.name = "Debian", .webLink = true, .websiteAddress = "https://www.debian.org/"}},
+            {"/d/nowhere.desktop", {.webLink = true}},
         },
     .internetShortcuts =
         {
@@ -58,6 +66,7 @@ const FakeFiles files{
             {"/d/Unix.URL", "[InternetShortcut]\nURL=http://unix.example/\n"},
             {"/d/First.url", "URL=http://first.example/\nIconIndex=0\n"},
         },
+    .programs = {"/d/xterm", "/d/Tool-1.2-x86_64.AppImage", "/d/run.appimage", "/d/tool.sh"},
 };
 
 const IntakePrefill earlier{.name = "earlier",
@@ -185,6 +194,33 @@ TEST(DropRulesTest, EachDropSetsThePrefillAndNamesTheEditor)
          true},
         {"launcher ending in other letter case is no launcher", "/d/x.Desktop",
          withName("x.Desktop")},
+        {"web link launcher: the website editor with its name and address", "/d/debian.desktop",
+         withWebsite("Debian", "https://www.debian.org/"), EditorToOpen::Website},
+        {"web link launcher without URL=: the address of earlier drops stays", "/d/nowhere.desktop",
+         withName("nowhere.desktop"), EditorToOpen::Website},
+        {"program without an ending",
+         "/d/xterm",
+         withProgram("xterm", "/d/xterm"),
+         program,
+         {},
+         false,
+         true},
+        {"AppImage: the ending leaves the name",
+         "/d/Tool-1.2-x86_64.AppImage",
+         withProgram("Tool-1.2-x86_64", "/d/Tool-1.2-x86_64.AppImage"),
+         program,
+         {},
+         false,
+         true},
+        {"AppImage in other letter case",
+         "/d/run.appimage",
+         withProgram("run", "/d/run.appimage"),
+         program,
+         {},
+         false,
+         true},
+        {"an executable script with an ending is a document", "/d/tool.sh", withName("tool.sh")},
+        {"a file without an ending that may not be executed", "/d/notes", withName("notes")},
         {"Internet shortcut keeps .url in the name", "/d/News.url",
          withWebsite("News.url", "http://news.example/"), EditorToOpen::Website},
         {"bare line feeds: no line starts with URL=", "/d/Unix.URL", withName("Unix.URL"),
@@ -192,6 +228,7 @@ TEST(DropRulesTest, EachDropSetsThePrefillAndNamesTheEditor)
         {"bare line feeds: the one line starts with URL=", "/d/First.url",
          withWebsite("First.url", "http://first.example/\nIconIndex=0\n"), EditorToOpen::Website},
         {"two executables at once", "/d/a.exe\r\n/d/b.exe\r\n", withName("b\r\n")},
+        {"two programs at once", "/d/Tool.exe\r\n/d/xterm\r\n", withName("xterm\r\n")},
         {"document", "/d/a.txt", withName("a.txt")},
         {"no ending at all", "/d/README", withName("README")},
         {"a dot only in a folder name", "/d/my.exe/README", withName("README")},

@@ -56,19 +56,44 @@ TEST(InternetShortcutTest, FileThatCannotBeReadGivesNoAddress)
     EXPECT_EQ(readInternetShortcutAddress(folder.file("folder.url")), std::nullopt);
 }
 
-TEST(DesktopLauncherTest, ExecWithoutFieldCodesNameAndIcon)
+TEST(DesktopLauncherTest, ExecWithoutFieldCodesNameAndTheIconFileItNames)
 {
     const TempFolder folder;
+    const IconSearchPaths icons{.themeBases = {folder.path() / "icons"},
+                                .pixmapFolders = {folder.path() / "pixmaps"}};
+    const auto themeIcon = folder.write("icons/hicolor/32x32/apps/firefox.png", "png");
+    const auto ownIcon = folder.write("own/editor.svg", "<svg/>");
     const auto path =
         folder.write("firefox.desktop", "[Desktop Entry]\nType=Application\nName=Firefox\n"
                                         "Exec=/usr/lib/firefox/firefox %u\nIcon=firefox\n");
-    const ShortcutInfo launcher = readDesktopLauncher(path);
+    const ShortcutInfo launcher = readDesktopLauncher(path, icons);
     EXPECT_EQ(launcher.command, "/usr/lib/firefox/firefox");
     EXPECT_EQ(launcher.name, "Firefox");
-    EXPECT_EQ(launcher.iconSource, path); // its Icon= is followed from the launcher itself
+    EXPECT_EQ(launcher.iconSource, themeIcon); // the file, so the launcher itself may go
+    EXPECT_FALSE(launcher.webLink);
+
+    const struct {
+        const char* icon;
+        std::optional<std::string> file;
+    } iconNames[] = {
+        {"firefox", themeIcon},
+        {"firefox.png", themeIcon},
+        {"unknown-theme-name", std::nullopt},
+        {"/no/such/icon.png", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : iconNames) {
+        const auto named = folder.write("named.desktop", std::string("[Desktop Entry]\nExec=x\n"
+                                                                     "Icon=") +
+                                                             c.icon + "\n");
+        EXPECT_EQ(readDesktopLauncher(named, icons).iconSource, c.file) << c.icon;
+    }
+    const auto absolute =
+        folder.write("abs.desktop", "[Desktop Entry]\nExec=x\nIcon=" + ownIcon + "\n");
+    EXPECT_EQ(readDesktopLauncher(absolute, icons).iconSource, ownIcon);
 
     const ShortcutInfo bare =
-        readDesktopLauncher(folder.write("bare.desktop", "[Desktop Entry]\nExec=tool\n"));
+        readDesktopLauncher(folder.write("bare.desktop", "[Desktop Entry]\nExec=tool\n"), icons);
     EXPECT_EQ(bare.command, "tool");
     EXPECT_FALSE(bare.name);
     EXPECT_FALSE(bare.iconSource);
@@ -76,10 +101,27 @@ TEST(DesktopLauncherTest, ExecWithoutFieldCodesNameAndIcon)
     for (const std::string& unreadable :
          {folder.file("missing.desktop"), folder.write("other.desktop", "[Other]\nExec=tool\n"),
           folder.path().string()}) {
-        const ShortcutInfo info = readDesktopLauncher(unreadable);
+        const ShortcutInfo info = readDesktopLauncher(unreadable, icons);
         EXPECT_EQ(info.command, "") << unreadable;
         EXPECT_FALSE(info.name) << unreadable;
     }
+}
+
+TEST(DesktopLauncherTest, AWebLinkGivesItsNameAndAddress)
+{
+    const TempFolder folder;
+    const ShortcutInfo link = readDesktopLauncher(
+        folder.write("debian.desktop", "[Desktop Entry]\nType=Link\nName=Debian 新闻\n"
+                                       "URL=https://www.debian.org/News/\nIcon=text-html\n"));
+    EXPECT_TRUE(link.webLink);
+    EXPECT_EQ(link.name, "Debian 新闻");
+    EXPECT_EQ(link.websiteAddress, "https://www.debian.org/News/");
+    EXPECT_EQ(link.command, "");
+
+    const ShortcutInfo bare =
+        readDesktopLauncher(folder.write("bare.desktop", "[Desktop Entry]\nType=Link\n"));
+    EXPECT_TRUE(bare.webLink);
+    EXPECT_FALSE(bare.websiteAddress);
 }
 
 TEST(FileDropReadersTest, DropsReadTheFilesTheyName)
@@ -92,12 +134,24 @@ TEST(FileDropReadersTest, DropsReadTheFilesTheyName)
               prefill, readers);
     EXPECT_EQ(prefill.websiteAddress, "http://news.example/");
 
-    const auto viewer = folder.write(
-        "viewer.desktop", "[Desktop Entry]\nName=Viewer\nExec=/opt/viewer/view %F\nIcon=viewer\n");
+    const auto icon = folder.write("viewer.svg", "<svg/>");
+    const auto viewer = folder.write("viewer.desktop", "[Desktop Entry]\nName=Viewer\n"
+                                                       "Exec=/opt/viewer/view %F\nIcon=" +
+                                                           icon + "\n");
     const DropOutcome launcher = applyDrop(viewer, prefill, readers);
     EXPECT_EQ(prefill.name, "Viewer");
     EXPECT_EQ(prefill.programPath, "/opt/viewer/view");
-    EXPECT_EQ(launcher.placeholderIconSource, viewer);
+    EXPECT_EQ(prefill.iconPath, icon);
+    EXPECT_EQ(launcher.placeholderIconSource, icon);
+
+    // A program without an ending counts when this user may execute it.
+    const auto program = folder.write("tool", "#!/bin/sh\n");
+    EXPECT_EQ(applyDrop(program, prefill, readers).editor, EditorToOpen::None);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(applyDrop(program, prefill, readers).editor, EditorToOpen::Program);
+    EXPECT_EQ(prefill.programPath, program);
+    EXPECT_EQ(applyDrop(folder.path().string(), prefill, readers).editor, EditorToOpen::None);
 
     applyDrop(folder.write("Broken.lnk", "not a link"), prefill, readers);
     EXPECT_EQ(prefill.name, "Broken.lnk");

@@ -189,9 +189,9 @@ TEST_F(EditorsTest, TheFileDialogRemembersTheFileChosenLast)
     EXPECT_EQ(box(editor, "编辑框_程序路径")->text(), "/opt/tools/run");
 
     ASSERT_EQ(files.requests.size(), 3u);
-    EXPECT_TRUE(files.requests[0].filter.empty()); // set once the picture's dialog has opened
-    EXPECT_EQ(files.requests[1].filter, "图标文件|*.ico;*.ilc;*.exe;*.dll");
-    EXPECT_EQ(files.requests[2].filter, files.requests[1].filter); // and it stays
+    for (const auto& request : files.requests) // from the first click on
+        EXPECT_EQ(request.filter, "图标文件|*.ico;*.ilc;*.exe;*.dll");
+    EXPECT_TRUE(files.requests[0].initialFolder.empty());
 }
 
 TEST_F(EditorsTest, ThePictureShowsTheChosenIconAndStoresTheFileItself)
@@ -275,6 +275,36 @@ TEST_F(EditorsTest, AWebsiteIsAddedWithTheBrowserIconAndTheCurrentCategoryListed
     EXPECT_EQ(websiteEditor(), nullptr);
 }
 
+TEST_F(EditorsTest, ModifyingAWebsiteChangesItsNameAndAddress)
+{
+    findNamed<QPushButton>(*window, "超级按钮_网站收藏")->click();
+    select("Debian");
+    trigger("修改程序");
+    EXPECT_EQ(programEditor(), nullptr);
+    QWidget* editor = websiteEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), "修改网站");
+    EXPECT_EQ(findNamed<QPushButton>(*editor, "按钮_添加")->text(), "修 改");
+    EXPECT_EQ(box(editor, "编辑框_网站名称")->text(), "Debian");
+    EXPECT_EQ(box(editor, "编辑框_网站地址")->text(), "https://www.debian.org/");
+    EXPECT_EQ(categories(editor)->currentText(), "网站收藏");
+
+    box(editor, "编辑框_网站名称")->setText("");
+    click(editor, "按钮_添加");
+    EXPECT_THAT(prompter.texts(), ElementsAre("请输入网站名称"));
+    prompter.clear();
+
+    box(editor, "编辑框_网站名称")->setText("Debian 新闻");
+    box(editor, "编辑框_网站地址")->setText("https://www.debian.org/News/");
+    list().clearSelection(); // the entry named when the editor opened is the one changed
+    click(editor, "按钮_添加");
+    ASSERT_THAT(prompter.texts(), ElementsAre("数据修改成功！"));
+    EXPECT_EQ(run.rows()[2], "网站收藏|Debian 新闻|||https://www.debian.org/News/");
+    EXPECT_THAT(captions(), ElementsAre("Debian 新闻"));
+    EXPECT_EQ(websiteEditor(), nullptr);
+    EXPECT_EQ(run.rows().size(), 3u);
+}
+
 TEST_F(EditorsTest, CancelListsTheCategoryAgain)
 {
     drop({run.folder.write("tool.desktop", "[Desktop Entry]\nType=Application\nName=工具\n"
@@ -285,21 +315,54 @@ TEST_F(EditorsTest, CancelListsTheCategoryAgain)
     EXPECT_THAT(captions(), ElementsAre("终端", "时钟"));
 }
 
-// A launcher's command line names no icon file; the launcher does, and the list shows it from
-// there once the entry is stored.
-TEST_F(EditorsTest, ADroppedLauncherIsStoredWithItselfAsTheIcon)
+// A launcher is dropped to clear it off the desktop: the entry keeps the icon file the launcher
+// names, and shows it once the launcher is gone.
+TEST_F(EditorsTest, ADroppedLauncherIsStoredWithTheIconFileItNames)
 {
+    const std::string icon = writeIcon("tool.ico");
     const std::string launcher =
         run.folder.write("tool.desktop", "[Desktop Entry]\nType=Application\nName=工具\n"
-                                         "Exec=/usr/bin/tool --go %U\nIcon=tool\n");
+                                         "Exec=/usr/bin/tool --go %U\nIcon=" +
+                                             icon + "\n");
     drop({launcher});
     ASSERT_NE(programEditor(), nullptr);
-    EXPECT_EQ(box(programEditor(), "编辑框_图标路径")->text().toStdString(), launcher);
+    EXPECT_EQ(box(programEditor(), "编辑框_图标路径")->text().toStdString(), icon);
     click(programEditor(), "按钮_添加");
-    EXPECT_EQ(run.rows().back(), "常用工具|工具|/usr/bin/tool --go|" + launcher + "|");
+    EXPECT_EQ(run.rows().back(), "常用工具|工具|/usr/bin/tool --go|" + icon + "|");
+
+    std::filesystem::remove(launcher);
+    findNamed<QPushButton>(*window, "超级按钮_常用工具")->click();
+    ASSERT_EQ(list().count(), 3);
+    const QImage shown = list().item(2)->icon().pixmap(32, 32).toImage();
+    EXPECT_EQ(shown.pixelColor(16, 16), QColor(Qt::red));
 
     drop({"/opt/tools/Foo.EXE"});
     EXPECT_EQ(box(programEditor(), "编辑框_图标路径")->text(), "/opt/tools/Foo.EXE");
+}
+
+TEST_F(EditorsTest, AProgramWithoutAnEndingOpensTheProgramEditor)
+{
+    const std::string program = run.folder.write("xterm", "#!/bin/sh\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    drop({program});
+    QWidget* editor = programEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), "添加程序");
+    EXPECT_EQ(box(editor, "编辑框_程序名称")->text(), "xterm");
+    EXPECT_EQ(box(editor, "编辑框_程序路径")->text().toStdString(), program);
+}
+
+TEST_F(EditorsTest, AWebLinkLauncherOpensTheWebsiteEditor)
+{
+    drop({run.folder.write("news.desktop", "[Desktop Entry]\nType=Link\nName=Debian 新闻\n"
+                                           "URL=https://www.debian.org/News/\n")});
+    EXPECT_EQ(programEditor(), nullptr);
+    QWidget* editor = websiteEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(box(editor, "编辑框_网站名称")->text(), "Debian 新闻");
+    EXPECT_EQ(box(editor, "编辑框_网站地址")->text(), "https://www.debian.org/News/");
+    EXPECT_EQ(list().count(), 2); // no placeholder
 }
 
 TEST_F(EditorsTest, DropsFillTheEditorsAndTheirPrefillStays)
