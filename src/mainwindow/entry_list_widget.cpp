@@ -1,7 +1,10 @@
 #include "mainwindow/entry_list_widget.h"
 
+#include "mainwindow/entry_cell_delegate.h"
+
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -11,19 +14,26 @@ namespace corvella::mainwindow {
 
 namespace {
 constexpr int storedCaptionRole = Qt::UserRole;
-}
+constexpr int entryIconSize = 32;
+constexpr int cellWidth = 84;
+} // namespace
 
 EntryListWidget::EntryListWidget(const IconImageList& images, QWidget* parent)
     : QListWidget(parent), images_(images)
 {
     setViewMode(QListView::IconMode);
-    setIconSize(QSize(32, 32));
-    setGridSize(QSize(84, 68));
+    setIconSize(QSize(entryIconSize, entryIconSize));
+    // Every entry gets a whole cell of the grid: room for the icon and two lines of caption.
+    const int margin = EntryCellDelegate::margin;
+    const QSize grid(cellWidth,
+                     3 * margin + entryIconSize +
+                         EntryCellDelegate::captionLineCount * fontMetrics().lineSpacing() +
+                         2 * margin);
+    setGridSize(grid);
+    setItemDelegate(new EntryCellDelegate(grid - QSize(2, 2), entryIconSize, this));
     setMovement(QListView::Static);
     setResizeMode(QListView::Adjust);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setWordWrap(true);
-    setTextElideMode(Qt::ElideRight);
     setUniformItemSizes(true);
     setLayoutMode(QListView::Batched);
     setBatchSize(500);
@@ -71,6 +81,21 @@ void EntryListWidget::mouseDoubleClickEvent(QMouseEvent* event)
     QListWidget::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         emit doubleClickedAnywhere();
+}
+
+void EntryListWidget::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter) && selectedIndex() >= 0) {
+        emit launchWanted();
+        return;
+    }
+    if (plain && key == Qt::Key_Delete) {
+        emit deleteWanted();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 void EntryListWidget::contextMenuEvent(QContextMenuEvent* event)

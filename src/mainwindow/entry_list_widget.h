@@ -39,11 +39,16 @@ public:
 
 signals:
     void doubleClickedAnywhere();
+    // Return or Enter on a selected entry, which starts it as a double click does.
+    void launchWanted();
+    // The Delete key, which asks as the menu's delete command does.
+    void deleteWanted();
     void contextMenuWanted(const QPoint& globalPosition);
     void filesDropped(const QStringList& paths);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

@@ -63,8 +63,9 @@ void MainWindow::buildSearchRow()
     connect(编辑框_查找, &QLineEdit::textEdited, 标签2, &QWidget::hide);
 
     超级按钮_查找 = place(new QPushButton("查找", this), "超级按钮_查找", {579, 91, 49, 20});
-    connect(超级按钮_查找, &QPushButton::clicked, this,
-            [this] { browser_->search(编辑框_查找->text().toStdString()); });
+    const auto search = [this] { browser_->search(编辑框_查找->text().toStdString()); };
+    connect(超级按钮_查找, &QPushButton::clicked, this, search);
+    connect(编辑框_查找, &QLineEdit::returnPressed, this, search);
 }
 
 void MainWindow::buildCategoryButtons()
@@ -89,6 +90,10 @@ void MainWindow::buildListAndMenu()
         place(new EntryListWidget(state_.iconImages, this), "超级列表框", {128, 114, 502, 317});
     connect(超级列表框, &EntryListWidget::doubleClickedAnywhere, this,
             [this] { browser_->launchSelected(); });
+    connect(超级列表框, &EntryListWidget::launchWanted, this,
+            [this] { browser_->launchSelected(); });
+    connect(超级列表框, &EntryListWidget::deleteWanted, this,
+            [this] { browser_->deleteSelected(); });
     connect(超级列表框, &EntryListWidget::contextMenuWanted, this, &MainWindow::showContextMenu);
     connect(超级列表框, &EntryListWidget::filesDropped, this, &MainWindow::takeDrop);
 
@@ -100,7 +105,7 @@ void MainWindow::buildListAndMenu()
         return action;
     };
     connect(addItem("添加程序"), &QAction::triggered, this, &MainWindow::addProgram);
-    connect(addItem("添加网站"), &QAction::triggered, this, &MainWindow::openWebsiteEditor);
+    connect(addItem("添加网站"), &QAction::triggered, this, [this] { openWebsiteEditor(); });
     右键菜单->addSeparator();
     connect(addItem("修改程序"), &QAction::triggered, this, &MainWindow::modifyProgram);
     connect(addItem("删除程序"), &QAction::triggered, this, [this] { browser_->deleteSelected(); });

@@ -259,6 +259,58 @@ TEST_F(MainWindowTest, HugeAndOddNamesListAndLaunchLikeAnyOther)
     EXPECT_TRUE(prompter.shown().empty());
 }
 
+TEST_F(MainWindowTest, KeysDoWhatTheButtonsAndTheMenuDo)
+{
+    makeWindow().start();
+    auto* searchBox = findNamed<QLineEdit>(*window, "编辑框_查找");
+    searchBox->setText("钟");
+    QTest::keyClick(searchBox, Qt::Key_Return);
+    EXPECT_THAT(captions(), ElementsAre("时钟"));
+    searchBox->setText("");
+    QTest::keyClick(searchBox, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_THAT(captions(), ElementsAre("终端", "时钟", "Debian"));
+
+    QTest::keyClick(&list(), Qt::Key_Return); // nothing selected: nothing starts
+    EXPECT_TRUE(launcher.runs.empty());
+    list().item(1)->setSelected(true);
+    QTest::keyClick(&list(), Qt::Key_Return);
+    EXPECT_THAT(launcher.runs, ElementsAre("xclock"));
+
+    prompter.answerNext(common::MessageAnswer::Cancel);
+    QTest::keyClick(&list(), Qt::Key_Delete);
+    EXPECT_THAT(prompter.texts(), ElementsAre("确定要删除 时钟 吗 ?"));
+    EXPECT_EQ(prompter.shown()[0].title, "信息：");
+    EXPECT_EQ(run.rows().size(), 3u); // refused
+    QTest::keyClick(&list(), Qt::Key_Delete);
+    EXPECT_THAT(captions(), ElementsAre("终端", "Debian"));
+    EXPECT_EQ(run.rows().size(), 2u);
+    prompter.clear();
+    QTest::keyClick(&list(), Qt::Key_Delete);
+    EXPECT_THAT(prompter.texts(), ElementsAre("请选择要删除的目标"));
+}
+
+TEST_F(MainWindowTest, TabGoesThroughTheWindowFromTopLeft)
+{
+    makeWindow().start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QStringList order;
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_NE(first, nullptr);
+    for (QWidget* at = first; order.size() < 20;) {
+        order << at->objectName();
+        QTest::keyClick(at, Qt::Key_Tab);
+        at = QApplication::focusWidget();
+        if (at == first)
+            break;
+    }
+    QStringList expected = {"编辑框_查找", "超级按钮_查找"};
+    for (const char* word : categoryWords)
+        expected << QString("超级按钮_") + word;
+    expected << "超级列表框";
+    EXPECT_EQ(order, expected);
+}
+
 TEST_F(MainWindowTest, PressingInTheSearchBoxHidesTheHintForGood)
 {
     makeWindow().start();

@@ -1,0 +1,91 @@
+#include "mainwindow/entry_cell_delegate.h"
+#include "mainwindow/launcher_fixture.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QTest>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+namespace corvella::mainwindow {
+namespace {
+
+using corvella::testing::Entry;
+
+const QString ellipsis(QChar(0x2026));
+
+TEST(CaptionLines, WrapOntoTwoLinesAndElideBeyond)
+{
+    const QFont font = QApplication::font();
+    const QFontMetrics metrics(font);
+    // Wide enough for "Visual Studio", too narrow for the whole name.
+    const int width = metrics.horizontalAdvance("Visual Studio") + 2;
+    const struct {
+        const char* what;
+        QString caption;
+        QStringList lines;
+        bool elided;
+    } cases[] = {
+        {"one short word", "X", {"X"}, false},
+        {"nothing", "", {}, false},
+        {"wrapped at the blank", "Visual Studio Code", {"Visual Studio", "Code"}, false},
+        {"line breaks are blanks", "Visual\nStudio\tCode", {"Visual Studio", "Code"}, false},
+        {"beyond two lines", "Visual Studio Code Insiders Edition", {}, true},
+        {"one long word wraps anywhere", QString(40, 'N'), {}, true},
+        {"Chinese wraps between characters",
+         QString::fromUtf8("网络连接历史记录清除工具合集大全"),
+         {},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList lines = captionLines(c.caption, font, width);
+        EXPECT_LE(lines.size(), 2);
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+        if (!c.lines.isEmpty() || c.caption.isEmpty()) {
+            EXPECT_EQ(lines, c.lines);
+        }
+        if (c.elided) {
+            ASSERT_EQ(lines.size(), 2);
+            EXPECT_TRUE(lines[1].endsWith(ellipsis)) << lines[1].toStdString();
+            EXPECT_TRUE(c.caption.startsWith(lines[0])) << lines[0].toStdString();
+        }
+    }
+}
+
+class EntryCellsTest : public corvella::testing::LauncherTest {
+protected:
+    EntryCellsTest()
+        : LauncherTest({{"常用工具", "Visual Studio Code", "code", "", ""},
+                        {"常用工具", "X", "xeyes", "", ""}})
+    {
+    }
+};
+
+// The last entry listed used to decide every cell's width, so long captions were cut short.
+TEST_F(EntryCellsTest, EveryEntryHasAWholeCellAndTheFullCaptionAsTooltip)
+{
+    makeWindow().start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_EQ(list().count(), 2);
+    const QRect first = list().visualItemRect(list().item(0));
+    const QRect second = list().visualItemRect(list().item(1));
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_GE(first.width(), 80);
+    // Room for the icon and two lines of caption.
+    EXPECT_GE(first.height(), 32 + 2 * list().fontMetrics().lineSpacing());
+    EXPECT_GE(second.left(), first.right());
+
+    QHelpEvent help(QEvent::ToolTip, first.center(),
+                    list().viewport()->mapToGlobal(first.center()));
+    QApplication::sendEvent(list().viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), "Visual Studio Code");
+    QToolTip::hideText();
+}
+
+} // namespace
+} // namespace corvella::mainwindow
