@@ -23,6 +23,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A program window with a prompt: what a program without an icon of its own shows.
+constexpr std::string_view shippedProgramIcon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">
+<rect x="2.5" y="4.5" width="27" height="23" rx="3" fill="#3d4a5c" stroke="#1f2733"/>
+<rect x="3" y="5" width="26" height="5" rx="2.5" fill="#6b7d96"/>
+<circle cx="6.5" cy="7.5" r="1.2" fill="#e8edf3"/>
+<path d="M8 15l5 3.5-5 3.5" fill="none" stroke="#e8edf3" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>
+<path d="M15 22.5h8" stroke="#e8edf3" stroke-width="2" stroke-linecap="round"/>
+</svg>)";
+
 // Enough of a file to tell an icon group, a launcher or an SVG from anything else.
 constexpr std::size_t headBytes = 512;
 
@@ -44,6 +54,14 @@ std::string lowerExtension(const fs::path& path)
 bool looksLikeIconSource(std::string_view bytes)
 {
     return bytes.starts_with("MZ") || bytes.starts_with(std::string_view("\0\0\1\0", 4));
+}
+
+// An ELF program, an AppImage or a script: a Linux program, which holds no icon.
+bool looksLikeProgram(std::string_view bytes)
+{
+    return bytes.starts_with("\x7f"
+                             "ELF") ||
+           bytes.starts_with("#!");
 }
 
 bool looksLikeSvg(std::string_view bytes, const std::string& extension)
@@ -116,7 +134,8 @@ QImage loadIconGroup(const fs::path& path, std::string_view head)
     return fitToIconSize(decodeIconImage(bestImageFor(*group, largeIconSize)->data));
 }
 
-QImage loadFrom(const fs::path& path, const IconSearchPaths& themePaths, bool followLaunchers);
+QImage loadFrom(const fs::path& path, const IconSearchPaths& themePaths,
+                const ProgramLaunchers* launchers, bool followLaunchers);
 
 // The desktop's own theme first, as every other program shows that icon; our search of the
 // hicolor and pixmap folders covers sessions without one (and tests).
@@ -132,7 +151,26 @@ QImage loadThemeIcon(const std::string& name, const IconSearchPaths& themePaths)
         }
     }
     const auto file = findThemeIconFile(name, themePaths);
-    return file ? loadFrom(*file, themePaths, false) : QImage();
+    return file ? loadFrom(*file, themePaths, nullptr, false) : QImage();
+}
+
+// An icon name or file as launchers write Icon=.
+QImage loadNamedIcon(const std::string& icon, const IconSearchPaths& themePaths)
+{
+    if (fs::path(icon).is_absolute())
+        return loadFrom(icon, themePaths, nullptr, false);
+    return loadThemeIcon(icon, themePaths);
+}
+
+QImage loadProgramIcon(const fs::path& path, const IconSearchPaths& themePaths,
+                       const ProgramLaunchers* launchers)
+{
+    if (const auto icon = launchers ? launchers->iconFor(path.string()) : std::nullopt) {
+        QImage image = loadNamedIcon(*icon, themePaths);
+        if (!image.isNull())
+            return image;
+    }
+    return genericProgramIcon();
 }
 
 QImage loadLauncherIcon(std::string_view bytes, const IconSearchPaths& themePaths)
@@ -140,10 +178,7 @@ QImage loadLauncherIcon(std::string_view bytes, const IconSearchPaths& themePath
     const auto entry = readDesktopEntry(bytes, QLocale().name().toStdString());
     if (!entry || entry->icon.empty())
         return {};
-    const fs::path icon = entry->icon;
-    if (icon.is_absolute())
-        return loadFrom(icon, themePaths, false);
-    return loadThemeIcon(entry->icon, themePaths);
+    return loadNamedIcon(entry->icon, themePaths);
 }
 
 // Other pictures are left to Qt's readers, which look at no more of the file than they need:
@@ -162,13 +197,16 @@ QImage loadWhole(const fs::path& path, QImage (*load)(std::string_view))
 }
 
 // A launcher's icon is never itself a launcher, so one step of indirection is all there is.
-QImage loadFrom(const fs::path& path, const IconSearchPaths& themePaths, bool followLaunchers)
+QImage loadFrom(const fs::path& path, const IconSearchPaths& themePaths,
+                const ProgramLaunchers* launchers, bool followLaunchers)
 {
     const auto head = readIconSource(path, headBytes);
     if (!head)
         return {};
     if (looksLikeIconSource(*head))
         return loadIconGroup(path, *head);
+    if (looksLikeProgram(*head))
+        return followLaunchers ? loadProgramIcon(path, themePaths, launchers) : QImage();
     const std::string extension = lowerExtension(path);
     if (extension == ".desktop") {
         if (!followLaunchers)
@@ -188,11 +226,26 @@ QImage loadFirstIcon(const std::string& path)
     return loadFirstIcon(path, IconSearchPaths::fromEnvironment());
 }
 
-QImage loadFirstIcon(const std::string& path, const IconSearchPaths& themePaths)
+QImage loadFirstIcon(const std::string& path, const IconSearchPaths& themePaths,
+                     const ProgramLaunchers* launchers)
 {
     if (path.empty())
         return {};
-    return loadFrom(path, themePaths, true);
+    return loadFrom(path, themePaths, launchers, true);
+}
+
+QImage genericProgramIcon()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        const QIcon themed = QIcon::fromTheme("application-x-executable");
+        if (!themed.isNull()) {
+            QImage image =
+                fitToIconSize(themed.pixmap(QSize(largeIconSize, largeIconSize), 1.0).toImage());
+            if (!image.isNull())
+                return image;
+        }
+    }
+    return renderSvg(shippedProgramIcon);
 }
 
 QImage IconCache::icon(const std::string& path)
@@ -207,7 +260,7 @@ QImage IconCache::icon(const std::string& path)
     if (known != entries_.end() && known->second.stamp == *stamp)
         return known->second.image;
     // New, or changed since it was decoded: the older image is of no further use.
-    QImage image = loadFirstIcon(path);
+    QImage image = loadFirstIcon(path, IconSearchPaths::fromEnvironment(), &launchers_);
     entries_.insert_or_assign(path, Entry{*stamp, image});
     return image;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/icon_theme_search.h"
+#include "intake/program_launchers.h"
 #include "platform/file_stamp.h"
 
 #include <QImage>
@@ -16,13 +17,18 @@ inline constexpr int largeIconSize = 32;
 
 // The first icon of a file as a 32 × 32 image: .ico, PE executables and libraries
 // (.exe/.dll/.icl, by content), SVG and every picture format Qt reads (.png, .xpm and the
-// like), and .desktop launchers (their Icon= through the icon theme). A null image when the
-// file gives no icon.
+// like), .desktop launchers (their Icon= through the icon theme), and Linux programs (ELF or
+// #! scripts: the icon of the launcher that starts them, else the generic program icon). A
+// null image when the file gives no icon.
 QImage loadFirstIcon(const std::string& path);
 
 // The same, with the folders in which a launcher's theme icon name is looked for when the
-// desktop's own icon theme does not know it.
-QImage loadFirstIcon(const std::string& path, const IconSearchPaths& themePaths);
+// desktop's own icon theme does not know it, and the launchers that name programs' icons.
+QImage loadFirstIcon(const std::string& path, const IconSearchPaths& themePaths,
+                     const ProgramLaunchers* launchers = nullptr);
+
+// The icon theme's generic executable icon, or the one shipped with the program.
+QImage genericProgramIcon();
 
 // Decodes one stored icon image (DIB with AND mask, or PNG) into a 32-bit ARGB image.
 QImage decodeIconImage(std::string_view data);
@@ -31,6 +37,9 @@ QImage decodeIconImage(std::string_view data);
 // not decode again while a changed file is read afresh.
 class IconCache {
 public:
+    IconCache() : IconCache(ProgramLaunchers(ProgramLaunchers::Sources::fromEnvironment())) {}
+    explicit IconCache(ProgramLaunchers launchers) : launchers_(std::move(launchers)) {}
+
     QImage icon(const std::string& path);
     void clear() { entries_.clear(); }
     std::size_t size() const { return entries_.size(); }
@@ -41,6 +50,8 @@ private:
         QImage image;
     };
     std::unordered_map<std::string, Entry> entries_;
+    // Read once, at the first program listed, for every later listing.
+    ProgramLaunchers launchers_;
 };
 
 } // namespace corvella::intake

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace corvella::intake {
@@ -134,6 +135,92 @@ TEST(LoadFirstIconTest, LauncherGivesTheIconItNames)
     EXPECT_EQ(centre(byPath), qRgb(0, 255, 0));
     ASSERT_EQ(byName.size(), QSize(32, 32));
     EXPECT_EQ(centre(byName), qRgb(255, 0, 255));
+}
+
+// A Linux program holds no icon: the launcher that starts it names one, else the generic one.
+TEST(LoadFirstIconTest, AProgramShowsTheIconOfTheLauncherThatStartsIt)
+{
+    const TempFolder folder;
+    const std::string elf = std::string("\x7f"
+                                        "ELF\x02\x01\x01",
+                                        7) +
+                            std::string(64, '\0');
+    const auto program = [&](const char* name, const std::string& bytes) {
+        const std::string path = folder.write(name, bytes);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
+        return path;
+    };
+    const std::string terminal = program("bin/terminal", elf);
+    const std::string calculator = program("bin/calculator", elf);
+    const std::string script = program("opt/tool/run.sh", "#!/bin/sh\n");
+    const std::string lonely = program("bin/lonely", elf);
+    const std::string python = program("bin/python3", elf);
+    std::filesystem::create_symlink(terminal, folder.path() / "bin" / "x-terminal");
+    const std::string green = folder.write("art/green.png", makePng(32, 32, Qt::green));
+    const std::string red = folder.write("art/red.png", makePng(32, 32, Qt::red));
+    folder.write("share/icons/hicolor/32x32/apps/calc.png", makePng(32, 32, Qt::blue));
+    const IconSearchPaths theme{{folder.path() / "share" / "icons"}, {}};
+
+    const auto apps = folder.path() / "share" / "applications";
+    folder.write("share/applications/terminal.desktop",
+                 "[Desktop Entry]\nType=Application\nExec=x-terminal -e %U\nIcon=" + green + "\n");
+    folder.write("share/applications/kde/calc.desktop",
+                 "[Desktop Entry]\nType=Application\nTryExec=" + calculator +
+                     "\nExec=calc-wrapper\nIcon=calc\n");
+    folder.write("share/applications/tool.desktop",
+                 "[Desktop Entry]\nExec=env LANG=C \"" + script + "\" --go\nIcon=" + red + "\n");
+    folder.write("share/applications/hidden.desktop",
+                 "[Desktop Entry]\nHidden=true\nExec=lonely\nIcon=" + red + "\n");
+    // Two programs run by one interpreter: the interpreter has no icon of its own.
+    for (const char* app : {"a", "b"})
+        folder.write(std::string("share/applications/py-") + app + ".desktop",
+                     std::string("[Desktop Entry]\nExec=python3 /opt/") + app +
+                         ".py\nIcon=" + (app[0] == 'a' ? green : red) + "\n");
+    const ProgramLaunchers launchers({{apps}, {folder.path() / "bin"}});
+
+    const QRgb generic = centre(genericProgramIcon());
+    const struct {
+        const char* what;
+        std::string path;
+        QRgb colour;
+    } cases[] = {
+        {"Exec= through the search path and a link", terminal, qRgb(0, 255, 0)},
+        {"TryExec= names the program, Icon= a theme name", calculator, qRgb(0, 0, 255)},
+        {"quoted script after env", script, qRgb(255, 0, 0)},
+        {"only a hidden launcher", lonely, generic},
+        {"launchers of different icons", python, generic},
+    };
+    for (const auto& c : cases) {
+        const QImage icon = loadFirstIcon(c.path, theme, &launchers);
+        ASSERT_EQ(icon.size(), QSize(32, 32)) << c.what;
+        EXPECT_EQ(centre(icon), c.colour) << c.what;
+    }
+    // Without launchers, every program shows the generic icon, never nothing.
+    EXPECT_EQ(centre(loadFirstIcon(terminal, theme)), generic);
+    EXPECT_TRUE(loadFirstIcon(folder.file("bin/missing"), theme, &launchers).isNull());
+}
+
+TEST(ProgramLaunchersTest, TheProgramOfACommandLine)
+{
+    const TempFolder folder;
+    const std::string tool = folder.write("bin/tool", "x");
+    const ProgramLaunchers launchers({{}, {folder.path() / "none", folder.path() / "bin"}});
+    const struct {
+        const char* command;
+        std::optional<std::filesystem::path> program;
+    } cases[] = {
+        {"tool --go %U", tool},
+        {"/usr/bin/editor %F", "/usr/bin/editor"},
+        {"\"/opt/My App/app\" %u", "/opt/My App/app"},
+        {"env A=1 B=2 tool", tool},
+        {"env", std::nullopt},
+        {"missing-tool", std::nullopt},
+        {"bin/tool", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(launchers.programOf(c.command), c.program) << c.command;
 }
 
 TEST(ThemeIconSearchTest, PrefersThe32PixelFileThenTheBestOtherSize)
