@@ -1,12 +1,20 @@
-// A Windows shell shortcut from anywhere: liblnk opens the file itself, so the bytes go through
-// a file named like a shortcut.
+// A Windows shell shortcut from anywhere, read as the drop reads it, and its item ID list alone.
 #include "fuzz_support.h"
+#include "intake/shell_link.h"
 #include "intake/shortcut_readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace corvella;
-    const std::string path = fuzz::scratchFile("dropped.lnk", fuzz::bytesOf(data, size));
+    const std::string_view bytes = fuzz::bytesOf(data, size);
+    if (const auto link = intake::parseShellLink(bytes)) {
+        fuzz::require(link->target.find('\0') == std::string::npos &&
+                          link->arguments.find('\0') == std::string::npos,
+                      "the texts of a link end at their first zero");
+    }
+    (void)intake::itemIdListPath(bytes);
+
+    const std::string path = fuzz::scratchFile("dropped.lnk", bytes);
     const intake::ShortcutInfo info = intake::readShellShortcut(path);
     fuzz::require(info.command.empty() || info.command.find(' ') != std::string::npos,
                   "a shortcut command separates target and arguments by a blank");

@@ -1,26 +1,35 @@
+#include "intake/shell_link.h"
+
+#include "common/gbk.h"
 #include "intake/byte_view.h"
 #include "intake/file_bytes.h"
 #include "intake/shortcut_readers.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <filesystem>
-#include <liblnk.h>
+#include <vector>
 
-// Reading a Windows shell shortcut (.lnk) through liblnk. The library opens the file itself
-// (the memory-range reader of libbfio 20170123 reads past the end of a cut-short link), so the
-// file is looked at first: only a regular file of sensible size whose parts fit in it is handed
-// over.
+// Our own reader of the shell link format. The packaged library turns no item ID list into a
+// path (links to folders and special places, and those some installers write, hold nothing
+// else) and refuses some links that the shell reads; this one follows what the shell does.
 
 namespace corvella::intake {
 
 namespace {
 
 constexpr std::size_t maxShortcutBytes = 1024 * 1024;
-// No text of a link takes more than three bytes of UTF-8 per byte of the file. liblnk 20181227
-// gives SIZE_MAX as the size of a path that starts at the very end of its LinkInfo.
-constexpr std::size_t maxTextBytes = 3 * maxShortcutBytes + 1;
+constexpr std::uint32_t headerSize = 0x4C;
+constexpr std::string_view
+    linkClass("\x01\x14\x02\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46", 16);
+// My Computer, {20D04FE0-3AEA-1069-A2D8-08002B30309D}, as stored.
+constexpr std::string_view
+    computerClass("\xE0\x4F\xD0\x20\xEA\x3A\x69\x10\xA2\xD8\x08\x00\x2B\x30\x30\x9D", 16);
+// My Network Places, {208D2C60-3AEA-1069-A2D7-08002B30309D}.
+constexpr std::string_view
+    networkClass("\x60\x2C\x8D\x20\xEA\x3A\x69\x10\xA2\xD7\x08\x00\x2B\x30\x30\x9D", 16);
 
 enum LinkFlag : std::uint32_t {
     hasTargetIdList = 0x01,
@@ -31,120 +40,282 @@ enum LinkFlag : std::uint32_t {
     hasArguments = 0x20,
     hasIconLocation = 0x40,
     isUnicode = 0x80,
+    forceNoLinkInfo = 0x100,
 };
 
-// liblnk sets memory aside for a part of the link as large as the link declares it, before it
-// reads it: a lying size costs up to 4 GiB. A link whose parts claim more bytes than the file
-// holds is damaged anyway, so it never reaches the library.
-bool declaredPartsFit(std::string_view bytes)
+constexpr std::uint32_t environmentBlock = 0xA0000001;
+constexpr std::uint32_t fileEntryExtension = 0xBEEF0004;
+
+std::string fromUtf16(std::u16string_view text)
 {
-    constexpr std::uint32_t headerSize = 0x4C;
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+}
+
+// A zero-terminated text at `at`, not beyond `end`: ANSI (GBK) or UTF-16. Nothing when no
+// terminator comes before `end`.
+std::optional<std::string> ansiAt(const ByteView& bytes, std::uint64_t at, std::uint64_t end)
+{
+    std::string text;
+    for (; at < end && bytes.has(at, 1); ++at) {
+        const auto c = static_cast<char>(bytes.u8(at));
+        if (c == '\0')
+            return common::gbkToUtf8(text);
+        text += c;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> utf16At(const ByteView& bytes, std::uint64_t at, std::uint64_t end)
+{
+    std::u16string text;
+    for (; at + 2 <= end && bytes.has(at, 2); at += 2) {
+        const char16_t c = bytes.u16(at);
+        if (c == 0)
+            return fromUtf16(text);
+        text += c;
+    }
+    return std::nullopt;
+}
+
+// Windows joins a base and a suffix without doubling the separator.
+std::string joined(std::string base, const std::string& rest)
+{
+    if (rest.empty())
+        return base;
+    if (!base.empty() && base.back() != '\\')
+        base += '\\';
+    return base + rest;
+}
+
+// ---- item ID list -----------------------------------------------------------------------
+
+// Where a file entry's extension block starts: the item's last two bytes say so, and systems
+// that leave them out put it right after the short name, on an even offset.
+std::optional<std::uint64_t> extensionBlockAt(const ByteView& item)
+{
+    const std::uint64_t size = item.size();
+    const auto isBlock = [&](std::uint64_t at) {
+        return at >= 14 && item.has(at, 8) && item.u32(at + 4) == fileEntryExtension &&
+               item.u16(at) >= 8 && item.has(at, item.u16(at));
+    };
+    if (const std::uint16_t said = item.u16(size - 2); isBlock(said))
+        return said;
+    for (std::uint64_t at = 14; at + 8 <= size; at += 2)
+        if (isBlock(at))
+            return at;
+    return std::nullopt;
+}
+
+// The long name in a file entry's extension block, which older systems did not write.
+std::optional<std::string> longNameOf(const ByteView& item)
+{
+    const auto blockAt = extensionBlockAt(item);
+    if (!blockAt)
+        return std::nullopt;
+    const std::uint16_t blockSize = item.u16(*blockAt);
+    const std::uint16_t version = item.u16(*blockAt + 2);
+    if (version < 3)
+        return std::nullopt;
+    std::uint64_t nameAt = *blockAt + 20; // after the times and the localized name's size
+    if (version >= 7)
+        nameAt = *blockAt + 38; // a file reference and its padding come first
+    if (version >= 8)
+        nameAt += 4;
+    if (version >= 9)
+        nameAt += 4;
+    auto name = utf16At(item, nameAt, *blockAt + blockSize);
+    if (!name || name->empty())
+        return std::nullopt;
+    return name;
+}
+
+bool isNetworkPlace(std::uint8_t type)
+{
+    return (type & 0x70) == 0x40;
+}
+
+// One item's part of the path; nothing for items that name no file system place.
+std::optional<std::string> itemPart(const ByteView& item, bool first)
+{
+    const std::uint8_t type = item.u8(2);
+    if (type == 0x1F) { // a root folder: only the computer and the network lead to files
+        const auto root = item.slice(4, 16);
+        if (root == computerClass || root == networkClass)
+            return std::string();
+        return std::nullopt;
+    }
+    if (type >= 0x20 && type <= 0x2F) // a drive: "C:\"
+        return ansiAt(item, 3, item.size());
+    if (isNetworkPlace(type)) // a network place, written whole: "\\server\share"
+        return ansiAt(item, 5, item.size());
+    if (type >= 0x30 && type <= 0x3F && !first) {
+        if (auto name = longNameOf(item))
+            return name;
+        // The short name, ANSI or (when the item says so) UTF-16.
+        return type & 0x04 ? utf16At(item, 14, item.size()) : ansiAt(item, 14, item.size());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string itemIdListPath(std::string_view idList)
+{
+    const ByteView list(idList);
+    std::string path;
+    bool first = true;
+    for (std::uint64_t at = 0; list.has(at, 2);) {
+        const std::uint16_t size = list.u16(at);
+        if (size == 0)
+            return path;
+        if (size < 3 || !list.has(at, size))
+            return {};
+        const auto part = itemPart(ByteView(*list.slice(at, size)), first);
+        if (!part)
+            return {};
+        const bool whole = first || isNetworkPlace(ByteView(*list.slice(at, size)).u8(2));
+        path = whole ? *part : joined(path, *part);
+        first = false;
+        at += size;
+    }
+    return {}; // no terminating empty item
+}
+
+namespace {
+
+// ---- LinkInfo ---------------------------------------------------------------------------
+
+struct Locations {
+    std::string network;
+    std::string local;
+};
+
+// The suffix and the paths, Unicode forms where the LinkInfo holds them. A path that does not
+// fit leaves its location empty, as the shell then finds no usable LinkInfo.
+Locations readLinkInfo(const ByteView& info)
+{
+    const std::uint64_t end = info.size();
+    const std::uint32_t infoHeader = info.u32(4);
+    const std::uint32_t flags = info.u32(8);
+    const bool unicode = infoHeader >= 0x24;
+    const auto text = [&](std::uint32_t ansiOffset, std::uint32_t unicodeOffset) {
+        if (unicode && unicodeOffset)
+            return utf16At(info, unicodeOffset, end);
+        return ansiOffset ? ansiAt(info, ansiOffset, end) : std::nullopt;
+    };
+    const auto suffix = text(info.u32(24), unicode ? info.u32(32) : 0).value_or(std::string());
+
+    Locations locations;
+    if (flags & 0x1) {
+        if (auto base = text(info.u32(16), unicode ? info.u32(28) : 0))
+            locations.local = joined(*base, suffix);
+    }
+    if (flags & 0x2) {
+        const std::uint32_t at = info.u32(20);
+        const std::uint32_t size = info.u32(at);
+        if (at && size >= 0x14 && info.has(at, size)) {
+            const ByteView network(*info.slice(at, size));
+            const std::uint32_t nameAt = network.u32(8);
+            const std::uint32_t unicodeAt = nameAt > 0x14 ? network.u32(20) : 0;
+            auto name =
+                unicodeAt ? utf16At(network, unicodeAt, size) : ansiAt(network, nameAt, size);
+            if (name && !name->empty())
+                locations.network = joined(*name, suffix);
+        }
+    }
+    return locations;
+}
+
+// An environment-variable target, the Unicode form first.
+std::string environmentTarget(const ByteView& block)
+{
+    if (block.size() < 0x314)
+        return {};
+    if (auto unicode = utf16At(block, 268, 0x314); unicode && !unicode->empty())
+        return *unicode;
+    return ansiAt(block, 8, 268).value_or(std::string());
+}
+
+} // namespace
+
+std::optional<ShellLink> parseShellLink(std::string_view bytes)
+{
     const ByteView link(bytes);
-    if (!link.has(0, headerSize) || link.u32(0) != headerSize)
-        return false;
+    if (!link.has(0, headerSize) || link.u32(0) != headerSize || link.slice(4, 16) != linkClass)
+        return std::nullopt;
     const std::uint32_t flags = link.u32(20);
     std::uint64_t at = headerSize;
-    if (flags & hasTargetIdList)
-        at += 2 + std::uint64_t{link.u16(at)};
-    if (flags & hasLinkInfo)
-        at += link.has(at, 4) ? link.u32(at) : 4;
+
+    std::string idListPath;
+    if (flags & hasTargetIdList) {
+        const std::uint16_t size = link.u16(at);
+        if (!link.has(at + 2, size))
+            return std::nullopt;
+        idListPath = itemIdListPath(*link.slice(at + 2, size));
+        at += 2 + std::uint64_t{size};
+    }
+
+    Locations locations;
+    if (flags & hasLinkInfo) {
+        const std::uint32_t size = link.u32(at);
+        if (size < 4 || !link.has(at, size))
+            return std::nullopt;
+        if (!(flags & forceNoLinkInfo))
+            locations = readLinkInfo(ByteView(*link.slice(at, size)));
+        at += size;
+    }
+
+    ShellLink result;
     const std::uint64_t characterSize = flags & isUnicode ? 2 : 1;
     for (const LinkFlag text :
          {hasName, hasRelativePath, hasWorkingDirectory, hasArguments, hasIconLocation}) {
-        if (flags & text)
-            at += 2 + characterSize * link.u16(at);
+        if (!(flags & text))
+            continue;
+        const std::uint64_t length = characterSize * link.u16(at);
+        const auto chars = link.slice(at + 2, length);
+        if (!link.has(at, 2) || !chars)
+            return std::nullopt;
+        std::string value;
+        if (characterSize == 2) {
+            std::u16string wide;
+            const ByteView units(*chars);
+            for (std::uint64_t i = 0; i < length; i += 2)
+                wide += static_cast<char16_t>(units.u16(i));
+            value = fromUtf16(wide);
+        } else {
+            value = common::gbkToUtf8(*chars);
+        }
+        // Some writers count a terminating zero; the shell's texts end there.
+        value.resize(std::min(value.size(), value.find('\0')));
+        if (text == hasRelativePath)
+            result.relativePath = std::move(value);
+        else if (text == hasArguments)
+            result.arguments = std::move(value);
+        at += 2 + length;
     }
-    if (at > link.size())
-        return false;
+
     // Extra data blocks follow up to one with a size below 4, the terminal block.
-    for (std::uint32_t size = link.u32(at); link.has(at, 4) && size >= 4; size = link.u32(at)) {
+    std::string environment;
+    while (link.has(at, 4) && link.u32(at) >= 4) {
+        const std::uint32_t size = link.u32(at);
         if (!link.has(at, size))
-            return false;
+            return std::nullopt;
+        if (size >= 8 && link.u32(at + 4) == environmentBlock)
+            environment = environmentTarget(ByteView(*link.slice(at, size)));
         at += size;
     }
-    return true;
+
+    for (const std::string* target :
+         {&locations.network, &locations.local, &environment, &idListPath}) {
+        if (!target->empty()) {
+            result.target = *target;
+            break;
+        }
+    }
+    return result;
 }
 
-// Every liblnk call may leave an error behind, which the caller owns.
-class LnkError {
-public:
-    LnkError() = default;
-    ~LnkError() { clear(); }
-    LnkError(const LnkError&) = delete;
-    LnkError& operator=(const LnkError&) = delete;
-
-    // The slot for the next call; the error of an earlier call is dropped.
-    liblnk_error_t** next()
-    {
-        clear();
-        return &error_;
-    }
-
-private:
-    void clear()
-    {
-        if (error_)
-            liblnk_error_free(&error_);
-    }
-
-    liblnk_error_t* error_ = nullptr;
-};
-
-using SizeGetter = int (*)(liblnk_file_t*, std::size_t*, liblnk_error_t**);
-using TextGetter = int (*)(liblnk_file_t*, std::uint8_t*, std::size_t, liblnk_error_t**);
-
-// A text of the link as liblnk hands it out: its size first, then the text.
-struct LinkText {
-    SizeGetter sizeOf;
-    TextGetter read;
-};
-
-// An opened link. Texts stored in the ANSI code page are read as GBK, the code page of the
-// systems this catalogue comes from.
-class LinkFile {
-public:
-    explicit LinkFile(const std::string& path)
-    {
-        LnkError error;
-        if (liblnk_file_initialize(&file_, error.next()) != 1) {
-            file_ = nullptr;
-            return;
-        }
-        liblnk_file_set_ascii_codepage(file_, LIBLNK_CODEPAGE_WINDOWS_936, error.next());
-        open_ = liblnk_file_open(file_, path.c_str(), LIBLNK_OPEN_READ, error.next()) == 1;
-    }
-    ~LinkFile()
-    {
-        LnkError error;
-        if (open_)
-            liblnk_file_close(file_, error.next());
-        if (file_)
-            liblnk_file_free(&file_, error.next());
-    }
-    LinkFile(const LinkFile&) = delete;
-    LinkFile& operator=(const LinkFile&) = delete;
-
-    bool isOpen() const { return open_; }
-
-    // Empty when the link does not hold the text.
-    std::string text(LinkText which) const
-    {
-        LnkError error;
-        std::size_t size = 0;
-        if (which.sizeOf(file_, &size, error.next()) != 1 || size == 0 || size > maxTextBytes)
-            return {};
-        std::string text(size, '\0');
-        auto* buffer = reinterpret_cast<std::uint8_t*>(text.data());
-        if (which.read(file_, buffer, size, error.next()) != 1)
-            return {};
-        text.resize(::strnlen(text.data(), size));
-        return text;
-    }
-
-private:
-    liblnk_file_t* file_ = nullptr;
-    bool open_ = false;
-};
+namespace {
 
 std::string lowered(std::string text)
 {
@@ -161,26 +332,6 @@ std::string resolvedAgainstLink(std::string relative, const std::string& linkPat
     return (folder / relative).lexically_normal().string();
 }
 
-// The network path comes first, as the shell gives it when asked for the UNC path. liblnk does
-// not turn the item ID list into a path, so a link that only has one gives no target; its
-// environment-variable location stays unexpanded, as the variables are those of Windows.
-std::string targetPath(const LinkFile& link, const std::string& linkPath)
-{
-    constexpr LinkText absoluteTargets[] = {
-        {liblnk_file_get_utf8_network_path_size, liblnk_file_get_utf8_network_path},
-        {liblnk_file_get_utf8_local_path_size, liblnk_file_get_utf8_local_path},
-        {liblnk_file_get_utf8_environment_variables_location_size,
-         liblnk_file_get_utf8_environment_variables_location},
-    };
-    for (const LinkText& target : absoluteTargets) {
-        if (auto path = link.text(target); !path.empty())
-            return path;
-    }
-    const std::string relative =
-        link.text({liblnk_file_get_utf8_relative_path_size, liblnk_file_get_utf8_relative_path});
-    return relative.empty() ? std::string() : resolvedAgainstLink(relative, linkPath);
-}
-
 } // namespace
 
 ShortcutInfo readShellShortcut(const std::string& path)
@@ -188,14 +339,15 @@ ShortcutInfo readShellShortcut(const std::string& path)
     const std::string linkPath =
         lowered(path).find(".lnk") == std::string::npos ? path + ".lnk" : path;
     const auto bytes = readWholeFile(linkPath, maxShortcutBytes);
-    if (!bytes || !declaredPartsFit(*bytes))
+    if (!bytes)
         return {};
-    const LinkFile link(linkPath);
-    if (!link.isOpen())
+    const auto link = parseShellLink(*bytes);
+    if (!link)
         return {};
-    const std::string arguments = link.text({liblnk_file_get_utf8_command_line_arguments_size,
-                                             liblnk_file_get_utf8_command_line_arguments});
-    return {.command = targetPath(link, linkPath) + ' ' + arguments};
+    std::string target = link->target;
+    if (target.empty() && !link->relativePath.empty())
+        target = resolvedAgainstLink(link->relativePath, linkPath);
+    return {.command = target + ' ' + link->arguments};
 }
 
 } // namespace corvella::intake

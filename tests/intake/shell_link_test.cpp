@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -33,10 +34,12 @@ std::string utf16(std::u16string_view text)
 }
 
 enum LinkFlag : std::uint32_t {
+    HasTargetIdList = 0x01,
     HasLinkInfo = 0x02,
     HasRelativePath = 0x08,
     HasArguments = 0x20,
     IsUnicode = 0x80,
+    ForceNoLinkInfo = 0x100,
     HasExpString = 0x200,
 };
 
@@ -48,6 +51,8 @@ struct LinkParts {
     std::optional<std::u16string> relativePath{};
     std::optional<std::u16string> arguments{};
     std::optional<std::u16string> environmentTarget{};
+    std::optional<std::string> idList{}; // its items, without the terminating empty one
+    std::uint32_t moreFlags = 0;
 };
 
 std::string linkInfo(const LinkParts& parts)
@@ -90,8 +95,12 @@ std::string environmentBlock(std::u16string_view target)
 
 std::string makeLink(const LinkParts& parts)
 {
-    std::uint32_t flags = IsUnicode;
-    std::string info, strings, extra;
+    std::uint32_t flags = IsUnicode | parts.moreFlags;
+    std::string idList, info, strings, extra;
+    if (parts.idList) {
+        flags |= HasTargetIdList;
+        idList = u16(static_cast<std::uint16_t>(parts.idList->size() + 2)) + *parts.idList + u16(0);
+    }
     if (!parts.localBasePath.empty() || !parts.netName.empty()) {
         flags |= HasLinkInfo;
         info = linkInfo(parts);
@@ -116,7 +125,126 @@ std::string makeLink(const LinkParts& parts)
     const std::string header = u32(0x4C) + linkClsid + u32(flags) + u32(0x20) +
                                std::string(24, '\0') + u32(0) + u32(0) + u32(1) + u16(0) + u16(0) +
                                u32(0) + u32(0);
-    return header + info + strings + extra + u32(0);
+    return header + idList + info + strings + extra + u32(0);
+}
+
+// Item IDs as the shell writes them: a root folder by class, a drive, folders and files.
+const std::string computer("\xE0\x4F\xD0\x20\xEA\x3A\x69\x10\xA2\xD8\x08\x00\x2B\x30\x30\x9D", 16);
+const std::string controlPanel("\x20\x20\xEC\x21\xEA\x3A\x69\x10\xA2\xDD\x08\x00\x2B\x30\x30\x9D",
+                               16);
+
+std::string rootItem(const std::string& clsid)
+{
+    return u16(0x14) + "\x1F\x50" + clsid;
+}
+
+std::string driveItem(const std::string& drive)
+{
+    std::string item = "\x2F" + drive + '\0';
+    item.resize(23, '\0');
+    return u16(25) + item;
+}
+
+std::string networkItem(const std::string& location)
+{
+    return u16(static_cast<std::uint16_t>(5 + location.size() + 3)) + "\xC3\x01\x81" + location +
+           '\0' + '\0' + '\0';
+}
+
+// A folder (0x31) or file (0x32) entry: its short name, then, from extension version 3 on, the
+// long name in a 0xBEEF0004 block whose offset the item's last two bytes give.
+std::string fileItem(std::uint8_t type, const std::string& shortName, std::u16string_view longName,
+                     std::uint16_t version, bool offsetAtEnd = true)
+{
+    std::string item = std::string(1, static_cast<char>(type)) + '\0' + u32(1234) + u32(0) +
+                       u16(0x20) + shortName + '\0';
+    if (item.size() % 2)
+        item += '\0';
+    if (version > 0) {
+        std::string block = u16(version) + u32(0xBEEF0004) + u32(0) + u32(0) + u16(0x2E);
+        if (version >= 7)
+            block += u16(0) + std::string(8, '\x11') + std::string(8, '\0');
+        block += u16(0); // no localized name
+        if (version >= 9)
+            block += u32(0);
+        if (version >= 8)
+            block += u32(0);
+        block += utf16(longName) + u16(0);
+        const auto at = static_cast<std::uint16_t>(2 + item.size());
+        block += u16(offsetAtEnd ? at : 0);
+        item += u16(static_cast<std::uint16_t>(block.size() + 2)) + block;
+    }
+    return u16(static_cast<std::uint16_t>(item.size() + 2)) + item;
+}
+
+TEST(ShellLinkTest, TheItemIdListSpellsTheTargetWhenThereIsNoUsableLinkInfo)
+{
+    const std::string programFiles = fileItem(0x31, "PROGRA~1", u"Program Files", 9);
+    const std::string app = fileItem(0x32, "APP~1.EXE", u"应用 程序.exe", 8);
+    const struct {
+        const char* what;
+        LinkParts link;
+        std::string command;
+    } cases[] = {
+        {"computer, drive, folders and file, long names",
+         {.arguments = u"-x",
+          .idList = rootItem(computer) + driveItem("C:\\") + programFiles + app},
+         "C:\\Program Files\\应用 程序.exe -x"},
+        {"a folder",
+         {.idList = rootItem(computer) + driveItem("D:\\") + programFiles},
+         "D:\\Program Files "},
+        {"a drive", {.idList = rootItem(computer) + driveItem("E:\\")}, "E:\\ "},
+        {"older systems: short names only",
+         {.idList = rootItem(computer) + driveItem("C:\\") + fileItem(0x31, "TOOLS", u"", 0) +
+                    fileItem(0x32, "\xB9\xA4\xBE\xDF.EXE", u"", 0)},
+         "C:\\TOOLS\\工具.EXE "},
+        {"Vista's extension block, found without the offset at the item's end",
+         {.idList = rootItem(computer) + driveItem("C:\\") +
+                    fileItem(0x32, "LONGNA~1.EXE", u"Long Name.exe", 7, false)},
+         "C:\\Long Name.exe "},
+        {"a network share",
+         {.idList = networkItem("\\\\server\\share") + fileItem(0x32, "TOOL.EXE", u"tool.exe", 3)},
+         "\\\\server\\share\\tool.exe "},
+        {"a special place names no file", {.idList = rootItem(controlPanel)}, " "},
+        {"LinkInfo first",
+         {.localBasePath = "C:\\a.exe", .idList = rootItem(computer) + driveItem("D:\\")},
+         "C:\\a.exe "},
+        {"a LinkInfo the link says to ignore",
+         {.localBasePath = "C:\\a.exe",
+          .idList = rootItem(computer) + driveItem("D:\\"),
+          .moreFlags = ForceNoLinkInfo},
+         "D:\\ "},
+        {"an environment target before the item ID list",
+         {.environmentTarget = u"%SystemRoot%\\notepad.exe",
+          .idList = rootItem(computer) + driveItem("C:\\")},
+         "%SystemRoot%\\notepad.exe "},
+        {"an item cut short names nothing",
+         {.arguments = u"-x", .idList = rootItem(computer) + driveItem("C:\\").substr(0, 10)},
+         " -x"},
+    };
+    const TempFolder folder;
+    for (const auto& c : cases) {
+        const std::string path = folder.write("case.lnk", makeLink(c.link));
+        EXPECT_EQ(readShellShortcut(path).command, c.command) << c.what;
+    }
+}
+
+// Links that the system's own IShellLinkW wrote, with what it reads back from each: see
+// links/make_fixtures.sh.
+TEST(ShellLinkTest, ReadsLinksAsTheShellThatWroteThemDoes)
+{
+    std::ifstream expected(std::string(linkFixtures) + "/expected.txt");
+    ASSERT_TRUE(expected) << linkFixtures;
+    std::string line;
+    int links = 0;
+    while (std::getline(expected, line)) {
+        const auto tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        const std::string file = std::string(linkFixtures) + "/" + line.substr(0, tab);
+        EXPECT_EQ(readShellShortcut(file).command, line.substr(tab + 1)) << file;
+        ++links;
+    }
+    EXPECT_GT(links, 0);
 }
 
 TEST(ShellLinkTest, CommandIsTargetBlankArguments)
@@ -158,7 +286,7 @@ TEST(ShellLinkTest, CommandIsTargetBlankArguments)
 }
 
 // A LinkInfo whose local base path and suffix start at its very end, in place of the link's own:
-// the library then counts the path as SIZE_MAX bytes long.
+// no text fits there.
 std::string withPathAtInfoEnd(std::string link)
 {
     const std::string volumeId =
@@ -171,7 +299,7 @@ std::string withPathAtInfoEnd(std::string link)
     return link.replace(76, linkInfoSize, info);
 }
 
-TEST(ShellLinkTest, PathTheLibraryMiscountsIsLeftOut)
+TEST(ShellLinkTest, APathStartingAtTheEndOfItsLinkInfoIsLeftOut)
 {
     const TempFolder folder;
     const std::string path = folder.write(
