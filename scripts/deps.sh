@@ -8,7 +8,6 @@ packages=(
   libsqlcipher-dev sqlcipher
   libcurl4-openssl-dev
   zlib1g-dev libminizip-dev libsodium-dev
-  liblnk-dev libbfio-dev
   libpugixml-dev
   libfluidsynth-dev timgm6mb-soundfont
   libxcb1-dev libxcb-ewmh-dev libxcb-res0-dev

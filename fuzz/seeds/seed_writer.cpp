@@ -112,13 +112,47 @@ std::string shellLink(const std::string& gbkPath, const std::u16string& argument
     return header + info + strings + le(0, 4);
 }
 
+// A link that names its target by an item ID list alone: computer, drive C:, a folder and a
+// file, each entry with its long name in a 0xBEEF0004 extension block of version 9.
+std::string itemIdListLink()
+{
+    const std::string computer("\xE0\x4F\xD0\x20\xEA\x3A\x69\x10\xA2\xD8\x08\x00\x2B\x30\x30\x9D",
+                               16);
+    const auto entry = [](char type, const std::string& shortName, const std::u16string& longName) {
+        std::string item =
+            std::string(1, type) + '\0' + le(0, 4) + le(0, 4) + le(0x10, 2) + shortName + '\0';
+        if (item.size() % 2)
+            item += '\0';
+        std::string block = le(9, 2) + le(0xBEEF0004, 4) + le(0, 4) + le(0, 4) + le(0x2E, 2) +
+                            le(0, 2) + std::string(16, '\0') + le(0, 2) + le(0, 4) + le(0, 4);
+        for (const char16_t c : longName)
+            block += le(c, 2);
+        block += le(0, 2) + le(std::uint32_t(2 + item.size()), 2);
+        item += le(std::uint32_t(block.size() + 2), 2) + block;
+        return le(std::uint32_t(item.size() + 2), 2) + item;
+    };
+    std::string drive = "\x2F"
+                        "C:\\" +
+                        std::string(20, '\0');
+    const std::string items = le(0x14, 2) + "\x1F\x50" + computer + le(25, 2) +
+                              drive.substr(0, 23) + entry('\x31', "PROGRA~1", u"Program Files") +
+                              entry('\x32', "APP~1.EXE", u"应用程序.exe") + le(0, 2);
+    const std::string linkClsid("\x01\x14\x02\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46",
+                                16);
+    const std::string header = le(0x4C, 4) + linkClsid + le(0x81, 4) + le(0x20, 4) +
+                               std::string(24, '\0') + le(0, 4) + le(0, 4) + le(1, 4) + le(0, 2) +
+                               le(0, 2) + le(0, 4) + le(0, 4);
+    return header + le(std::uint32_t(items.size()), 2) + items + le(0, 4);
+}
+
 Seeds shellLinkSeeds()
 {
-    // Found by fuzzing: a LinkInfo claiming nearly 4 GiB made liblnk ask for that much memory.
+    // Found by fuzzing: a LinkInfo claiming nearly 4 GiB made the library we used before ask
+    // for that much memory.
     std::string lyingInfo = shellLink("C:\\a.exe", u"");
     lyingInfo.replace(0x4C, 4, le(0xF7C6A4B8, 4));
-    // Found by fuzzing: a local path starting at the very end of the LinkInfo, which liblnk
-    // counts as SIZE_MAX bytes of text.
+    // Found by fuzzing: a local path starting at the very end of the LinkInfo, which the
+    // library we used before counted as SIZE_MAX bytes of text.
     const std::string volumeId = le(0x11, 4) + le(3, 4) + le(0x1234ABCD, 4) + le(0x10, 4) + '\0';
     const auto end = std::uint32_t(0x1C + volumeId.size());
     std::string pathAtInfoEnd = shellLink("C:\\a.exe", u"-x");
@@ -127,7 +161,7 @@ Seeds shellLinkSeeds()
                               le(0, 4) + le(end, 4) + volumeId);
     return {shellLink("C:\\Windows\\notepad.exe", u""),
             shellLink(utf8ToGbk("D:\\工具\\编辑器.exe"), u"-n \"a b.txt\""), lyingInfo,
-            pathAtInfoEnd};
+            pathAtInfoEnd, itemIdListLink()};
 }
 
 Seeds internetShortcutSeeds()
