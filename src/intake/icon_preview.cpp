@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
+#include <string_view>
 
 namespace corvella::intake {
 
@@ -20,6 +22,24 @@ std::string lastThreeLowered(const std::string& path)
     std::transform(ending.begin(), ending.end(), ending.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ending;
+}
+
+bool endsWithLowered(const std::string& path, std::string_view ending)
+{
+    if (path.size() < ending.size())
+        return false;
+    return std::equal(
+        ending.begin(), ending.end(), path.end() - static_cast<long>(ending.size()),
+        [](char wanted, char c) { return wanted == std::tolower(static_cast<unsigned char>(c)); });
+}
+
+// Pictures and launchers are no icon sources of the Windows shell, but the list shows them,
+// so the picture shows them the same.
+bool shownAsInTheList(const std::string& path)
+{
+    return std::ranges::any_of(
+        std::initializer_list<std::string_view>{".png", ".svg", ".xpm", ".desktop"},
+        [&](std::string_view ending) { return endsWithLowered(path, ending); });
 }
 
 std::optional<IconGroup> firstIconGroup(const std::string& path)
@@ -56,6 +76,8 @@ QImage pictureOf(const std::string& iconFile)
 
 QImage iconPreview(const std::string& path)
 {
+    if (shownAsInTheList(path))
+        return loadFirstIcon(path);
     const auto group = firstIconGroup(path);
     return group ? pictureOf(writeIcoFile(*group)) : QImage();
 }

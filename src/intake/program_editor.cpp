@@ -66,7 +66,9 @@ void ProgramEditor::buildControls()
 void ProgramEditor::open()
 {
     编辑框_程序名称->setFocus();
-    showIconPreview(context_.prefill.programPath);
+    // A dropped launcher names the icon the entry will keep; that is the one to show.
+    showIconPreview(context_.prefill.iconPath.empty() ? context_.prefill.programPath
+                                                      : context_.prefill.iconPath);
     warnOfDuplicateName();
     if (context_.modeWord == addModeWord)
         fillForAdding();

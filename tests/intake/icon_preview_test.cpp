@@ -64,6 +64,32 @@ TEST(IconPreviewTest, FirstImageOfTheFirstGroup)
     }
 }
 
+// The list shows pictures and launchers, so the picture does too.
+TEST(IconPreviewTest, PicturesAndLaunchersShowAsInTheList)
+{
+    const TempFolder folder;
+    const std::string png = folder.write("Green.PNG", testing::makePng(32, 32, Qt::green));
+    const struct {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"PNG, ending in capitals", png},
+        {"SVG", folder.write("Blue.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='32' "
+                                         "height='32'><rect width='32' height='32' "
+                                         "fill='#00ff00'/></svg>")},
+        {"XPM", folder.write("Dot.xpm", "/* XPM */\nstatic char* d[] = {\"1 1 1 1\", \"a c "
+                                        "#00FF00\", \"a\"};\n")},
+        {"launcher naming a picture",
+         folder.write("app.desktop", "[Desktop Entry]\nExec=app\nIcon=" + png + "\n")},
+    };
+    for (const auto& c : cases) {
+        const QImage image = iconPreview(c.path);
+        ASSERT_FALSE(image.isNull()) << c.what;
+        EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), qRgba(0, 255, 0, 255))
+            << c.what;
+    }
+}
+
 TEST(IconPreviewTest, NoIconGroupGivesANullImage)
 {
     const TempFolder folder;
@@ -78,7 +104,9 @@ TEST(IconPreviewTest, NoIconGroupGivesANullImage)
         std::string path;
     } cases[] = {
         {"icon bytes named .ilc", folder.write("Two.ilc", twoImageIco)},
-        {"icon bytes named .png", folder.write("Two.png", twoImageIco)},
+        {"icon bytes named .txt", folder.write("Two.txt", twoImageIco)},
+        {"a text named .png", folder.write("Text.png", "not a picture")},
+        {"a launcher without an icon", folder.write("a.desktop", "[Desktop Entry]\nExec=a\n")},
         {"icon bytes named .exe", folder.write("Icon.exe", twoImageIco)},
         {"executable named .ico", folder.write("App.ico", peWithTwoGroups())},
         {"executable without icon groups", folder.write("Plain.exe", noIcons)},

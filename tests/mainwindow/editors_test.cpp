@@ -209,6 +209,18 @@ TEST_F(EditorsTest, ThePictureShowsTheChosenIconAndStoresTheFileItself)
     pressOn(editor, "图片框");
     EXPECT_TRUE(findNamed<QLabel>(*editor, "图片框")->pixmap().isNull());
     EXPECT_EQ(box(editor, "编辑框_图标路径")->text().toStdString(), run.folder.file("app.ilc"));
+
+    // A picture shows as the list shows it.
+    QImage green(64, 64, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    const std::string picture = run.folder.file("green.png");
+    green.save(QString::fromStdString(picture));
+    files.answers = {picture};
+    pressOn(editor, "图片框");
+    const QImage shown = findNamed<QLabel>(*editor, "图片框")->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::green));
+    EXPECT_EQ(box(editor, "编辑框_图标路径")->text().toStdString(), picture);
 }
 
 // The run folder's "1.ico" is the user's: a file of their own, or a link to a file anywhere.
@@ -327,6 +339,7 @@ TEST_F(EditorsTest, ADroppedLauncherIsStoredWithTheIconFileItNames)
     drop({launcher});
     ASSERT_NE(programEditor(), nullptr);
     EXPECT_EQ(box(programEditor(), "编辑框_图标路径")->text().toStdString(), icon);
+    EXPECT_FALSE(findNamed<QLabel>(*programEditor(), "图片框")->pixmap().isNull());
     click(programEditor(), "按钮_添加");
     EXPECT_EQ(run.rows().back(), "常用工具|工具|/usr/bin/tool --go|" + icon + "|");
 
