@@ -3,6 +3,7 @@
 // selects exactly the rows its rule names and leaves the table as it was.
 #include "catalog/catalog_store.h"
 #include "catalog/menu_file.h"
+#include "catalog/pinyin_matching.h"
 #include "catalog/prepared_statement.h"
 #include "catalog/unicode_matching.h"
 #include "fuzz_support.h"
@@ -16,8 +17,9 @@ namespace {
 using namespace corvella;
 using catalog::MenuEntry;
 
-// Names that stress matching: other cases, other scripts, wildcard and quote characters,
-// stray bytes, an empty text and Null.
+// Names that stress matching: other cases, other scripts, Han characters with several readings
+// beside Latin words and digits, wildcard and quote characters, stray bytes, an empty text and
+// Null.
 std::vector<MenuEntry> startingEntries()
 {
     const auto program = [](const char* category, std::optional<std::string> name) {
@@ -29,6 +31,9 @@ std::vector<MenuEntry> startingEntries()
         program("常用工具", "EDITOR"),
         program("办公学习", "Äpfel zählen"),
         program("Tools", "Σοφία"),
+        program("常用工具", "计算器"),
+        program("音乐聊天", "QQ2024 音乐"),
+        program("办公学习", "银行 Visual Studio Code"),
         program("tools", "100% _sure_"),
         program("TOOLS", "O'Brien \"quoted\" `ticks`"),
         program("", ""),
@@ -122,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     Catalogue& c = catalogue();
     FuzzedDataProvider input(data, size);
-    const int which = input.ConsumeIntegralInRange(0, 3);
+    const int which = input.ConsumeIntegralInRange(0, 4);
     const std::string value = input.ConsumeRemainingBytesAsString();
     const auto equal = [&](const std::string& text) {
         return catalog::compareIgnoringCase(text, value) == 0;
@@ -148,10 +153,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(selected(c, catalog::nameLookup(value), name) == expected(name, equal),
                       "a name lookup selects that name");
         break;
-    default:
+    case 3:
         fuzz::require(selected(c, catalog::nameSearch(value), name) == expected(name, contains),
                       "a name search selects the names holding the text");
         break;
+    default: {
+        auto found = expected(name, contains);
+        for (const auto& spelt : expected(name, [&](const std::string& text) {
+                 return !contains(text) && catalog::pinyinMatches(text, value);
+             }))
+            found.push_back(spelt);
+        fuzz::require(selected(c, catalog::entrySearch(value), name) == found,
+                      "the search box lists the names holding the text, then those it spells");
+        break;
+    }
     }
     fuzz::require(c.prompter.shown().empty(), "a lookup or search tells the user nothing");
     fuzz::require(sqlite3_total_changes(c.connection.handle()) == 0 &&
