@@ -1,5 +1,6 @@
 #include "updater/package_unpack.h"
 
+#include "platform/native_files.h"
 #include "updater/failure_text.h"
 
 #include <cerrno>
@@ -275,7 +276,7 @@ private:
         OpenEntry data(archive_);
         if (!data.isOpen())
             return damaged;
-        OutputFile out(std::fopen(target.c_str(), "wb"));
+        OutputFile out(platform::openFile(target, "wb"));
         if (!out)
             return writeFailure(lastError());
         std::uint64_t written = 0;
@@ -313,7 +314,7 @@ Failure unpack(const fs::path& archivePath, const fs::path& destination)
 {
     if (!startsLikeZip(archivePath))
         return fail("更新包不存在或不是 ZIP 文件");
-    Archive archive(unzOpen64(archivePath.c_str()));
+    Archive archive(platform::openZipForReading(archivePath));
     if (!archive)
         return fail("更新包已损坏，无法读取其目录");
 

@@ -1,0 +1,17 @@
+#include "platform/native_files.h"
+
+#include <unzip.h>
+
+namespace corvella::platform {
+
+std::FILE* openFile(const std::filesystem::path& path, const char* mode)
+{
+    return std::fopen(path.c_str(), mode);
+}
+
+void* openZipForReading(const std::filesystem::path& path)
+{
+    return unzOpen64(path.c_str());
+}
+
+} // namespace corvella::platform

@@ -1,0 +1,23 @@
+#include "platform/native_files.h"
+
+#include <iowin32.h>
+#include <string>
+#include <unzip.h>
+#include <windows.h>
+
+namespace corvella::platform {
+
+std::FILE* openFile(const std::filesystem::path& path, const char* mode)
+{
+    const std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
+    return _wfopen(path.c_str(), wideMode.c_str());
+}
+
+void* openZipForReading(const std::filesystem::path& path)
+{
+    zlib_filefunc64_def files;
+    fill_win32_filefunc64W(&files);
+    return unzOpen2_64(path.c_str(), &files);
+}
+
+} // namespace corvella::platform
