@@ -4,6 +4,7 @@
 #include "intake/file_bytes.h"
 #include "intake/icon_group.h"
 #include "intake/pe_icon_file.h"
+#include "intake/svg_image.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -11,7 +12,6 @@
 #include <QImageReader>
 #include <QLocale>
 #include <QPainter>
-#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cctype>
@@ -106,14 +106,8 @@ QImage fitToIconSize(const QImage& image)
 
 QImage renderSvg(std::string_view bytes)
 {
-    QSvgRenderer renderer(toByteArray(bytes));
-    if (!renderer.isValid())
-        return {};
-    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
     QImage canvas = transparentCanvas();
-    QPainter painter(&canvas);
-    renderer.render(&painter);
-    return canvas;
+    return drawSvg(toByteArray(bytes), canvas) ? canvas : QImage();
 }
 
 // A program's resources may lie anywhere in it, so a PE is not cut at the first bytes as an

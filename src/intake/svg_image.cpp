@@ -1,0 +1,19 @@
+#include "intake/svg_image.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace corvella::intake {
+
+bool drawSvg(const QByteArray& svg, QImage& canvas)
+{
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid())
+        return false;
+    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+    QPainter painter(&canvas);
+    renderer.render(&painter);
+    return true;
+}
+
+} // namespace corvella::intake

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+namespace corvella::intake {
+
+// Draws an SVG onto the canvas, scaled to fit with its aspect kept; false when the bytes are
+// no SVG, or when this build has no SVG renderer (Qt Svg is optional).
+bool drawSvg(const QByteArray& svg, QImage& canvas);
+
+} // namespace corvella::intake

@@ -1,0 +1,12 @@
+#include "intake/svg_image.h"
+
+// A build without Qt Svg shows SVG icons as no icon at all.
+
+namespace corvella::intake {
+
+bool drawSvg(const QByteArray&, QImage&)
+{
+    return false;
+}
+
+} // namespace corvella::intake
