@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev nginx-light unzip
   ccache
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils x11-apps xterm imagemagick
+  xvfb xauth xdotool x11-utils x11-apps xterm imagemagick dbus-daemon
   fonts-wqy-microhei tzdata qt6-translations-l10n
   python3 unicode-data
 )

@@ -8,6 +8,34 @@
 
 namespace corvella::mainwindow {
 
+namespace {
+
+const common::Message completed{"与国家授时中心同步时间完成", "校时完成：",
+                                common::MessageIcon::Information};
+
+std::string refusalText(const platform::ClockAnswer& answer)
+{
+    std::string reason;
+    switch (answer.refusal) {
+    case platform::ClockRefusal::None: return {};
+    case platform::ClockRefusal::AutomaticSync:
+        reason = "系统已开启自动时间同步，由它校准时钟";
+        break;
+    case platform::ClockRefusal::NotPermitted:
+        reason = "没有更改系统时间的权限（或没有输入密码）";
+        break;
+    case platform::ClockRefusal::NoAnswer: reason = "系统没有及时答复"; break;
+    case platform::ClockRefusal::Impossible: reason = "网页给出的时刻在本地时区不存在"; break;
+    case platform::ClockRefusal::Other: reason = answer.systemText; break;
+    }
+    std::string text = "系统拒绝更改时钟，时间没有同步。";
+    if (!reason.empty())
+        text += "\r\n原因：" + reason;
+    return text;
+}
+
+} // namespace
+
 void synchroniseTime(common::HttpFetcher& http, platform::ClockSetter& clock,
                      common::Prompter& prompter, const std::string& timePageUrl,
                      const std::function<void()>& repaint)
@@ -20,11 +48,19 @@ void synchroniseTime(common::HttpFetcher& http, platform::ClockSetter& clock,
             {"取网络时间失败！链接网络不成功！", "网络校时：", common::MessageIcon::Information});
         return;
     }
-    // A text that does not convert, or a clock that refuses, leaves the clock as it was; the
-    // run is reported as done all the same.
-    if (const auto time = common::parseDateTimeText(*timeText))
-        clock.setLocalTime(*time);
-    prompter.show({"与国家授时中心同步时间完成", "校时完成：", common::MessageIcon::Information});
+    // A time text that does not convert leaves the clock as it was and is reported as done,
+    // as it always was. A clock the system refuses to set is said to be refused, and why.
+    const auto time = common::parseDateTimeText(*timeText);
+    if (!time) {
+        prompter.show(completed);
+        return;
+    }
+    clock.setLocalTime(*time, [&prompter](const platform::ClockAnswer& answer) {
+        if (answer.set())
+            prompter.show(completed);
+        else
+            prompter.show({refusalText(answer), "网络校时：", common::MessageIcon::Warning});
+    });
 }
 
 } // namespace corvella::mainwindow

@@ -2,10 +2,10 @@
 
 namespace corvella::platform {
 
-bool RecordingClockSetter::setLocalTime(const common::LocalDateTime& time)
+void RecordingClockSetter::setLocalTime(const common::LocalDateTime& time, Done done)
 {
     writer_.append({"clock", time.iso()});
-    return true;
+    done({});
 }
 
 } // namespace corvella::platform

@@ -10,7 +10,7 @@ namespace corvella::platform {
 class RecordingClockSetter final : public ClockSetter {
 public:
     explicit RecordingClockSetter(RecordWriter& writer) : writer_(writer) {}
-    bool setLocalTime(const common::LocalDateTime& time) override;
+    void setLocalTime(const common::LocalDateTime& time, Done done) override;
 
 private:
     RecordWriter& writer_;

@@ -252,6 +252,38 @@ TEST_F(TimeSyncTest, ATimeThatDoesNotConvertLeavesTheClockButIsReportedDone)
     EXPECT_THAT(prompter.texts(), ElementsAre("与国家授时中心同步时间完成"));
 }
 
+// The clock left as it was is never reported as synchronised: the system's refusal is named,
+// with its reason where the system gave one.
+TEST_F(TimeSyncTest, AClockTheSystemRefusesToSetIsReportedAsRefusedAndWhy)
+{
+    using platform::ClockRefusal;
+    const std::string refused = "系统拒绝更改时钟，时间没有同步。";
+    const struct {
+        platform::ClockAnswer answer;
+        std::string text;
+    } cases[] = {
+        {{ClockRefusal::AutomaticSync, "Automatic time synchronization is enabled"},
+         refused + "\r\n原因：系统已开启自动时间同步，由它校准时钟"},
+        {{ClockRefusal::NotPermitted, "Access denied"},
+         refused + "\r\n原因：没有更改系统时间的权限（或没有输入密码）"},
+        {{ClockRefusal::NoAnswer, ""}, refused + "\r\n原因：系统没有及时答复"},
+        {{ClockRefusal::Impossible, ""}, refused + "\r\n原因：网页给出的时刻在本地时区不存在"},
+        {{ClockRefusal::Other, "Read-only file system"},
+         refused + "\r\n原因：Read-only file system"},
+        {{ClockRefusal::Other, ""}, refused},
+    };
+    page = timePage("9");
+    for (const auto& c : cases) {
+        clock.answer = c.answer;
+        prompter.clear();
+        press("网络校时");
+        ASSERT_THAT(prompter.texts(), ElementsAre(c.text));
+        EXPECT_EQ(prompter.shown()[0].title, "网络校时：");
+        EXPECT_EQ(prompter.shown()[0].icon, common::MessageIcon::Warning);
+    }
+    EXPECT_EQ(clock.requested.size(), std::size(cases));
+}
+
 TEST_F(TimeSyncTest, APageWithoutTheTimeOrNoPageAtAllIsAFailure)
 {
     for (const std::string& body : {std::string(), std::string("<html>维护中</html>"),

@@ -6,6 +6,7 @@
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace corvella::platform {
 namespace {
@@ -42,8 +43,11 @@ TEST(RecordingPlatform, RecordsPowerAndClockRequestsInsteadOfActing)
     services.power->request(PowerAction::PowerOff, true);
     services.power->request(PowerAction::Restart, true);
     services.power->request(PowerAction::Restart, false);
-    EXPECT_TRUE(services.clock->setLocalTime({2009, 2, 28, 8, 5, 9}));
-    EXPECT_TRUE(services.clock->setLocalTime({9999, 12, 31, 23, 59, 59}));
+    std::vector<bool> set;
+    const auto keep = [&set](const ClockAnswer& answer) { set.push_back(answer.set()); };
+    services.clock->setLocalTime({2009, 2, 28, 8, 5, 9}, keep);
+    services.clock->setLocalTime({9999, 12, 31, 23, 59, 59}, keep);
+    EXPECT_EQ(set, (std::vector<bool>{true, true}));
 
     EXPECT_EQ(corvella::testing::readFile(settings.recordFile), "power\toff\tforce\n"
                                                                 "power\trestart\tforce\n"

@@ -1,9 +1,12 @@
 #include "platform/posix/timedated_clock_setter.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 namespace corvella::platform::posix {
@@ -15,32 +18,13 @@ constexpr std::int64_t microsecondsPerSecond = 1'000'000;
 // Long enough for the user to type a password into the desktop's authentication dialog.
 constexpr int passwordWaitMs = 120'000;
 
-enum class Outcome { Set, Refused, Unavailable };
-
-Outcome setThroughTimedated(std::int64_t utcMicroseconds)
+QDBusConnection busAt(const std::string& address)
 {
-    auto bus = QDBusConnection::systemBus();
-    if (!bus.isConnected())
-        return Outcome::Unavailable;
-    auto message =
-        QDBusMessage::createMethodCall("org.freedesktop.timedate1", "/org/freedesktop/timedate1",
-                                       "org.freedesktop.timedate1", "SetTime");
-    const bool relative = false;
-    const bool interactive = true;
-    message << qlonglong{utcMicroseconds} << relative << interactive;
-    message.setInteractiveAuthorizationAllowed(true);
-    const auto reply = bus.call(message, QDBus::Block, passwordWaitMs);
-    if (reply.type() != QDBusMessage::ErrorMessage)
-        return Outcome::Set;
-    return timedatedUnavailable(reply.errorName().toStdString()) ? Outcome::Unavailable
-                                                                 : Outcome::Refused;
-}
-
-bool setThroughKernel(std::int64_t utcMicroseconds)
-{
-    timespec instant{}; // local times come in whole seconds
-    instant.tv_sec = static_cast<std::time_t>(utcMicroseconds / microsecondsPerSecond);
-    return clock_settime(CLOCK_REALTIME, &instant) == 0;
+    if (address.empty())
+        return QDBusConnection::systemBus();
+    return QDBusConnection::connectToBus(QString::fromStdString(address),
+                                         QStringLiteral("corvella-clock-") +
+                                             QString::fromStdString(address));
 }
 
 } // namespace
@@ -86,17 +70,81 @@ bool timedatedUnavailable(const std::string& errorName)
     return errorName.starts_with("org.freedesktop.DBus.Error.Spawn.");
 }
 
-bool TimedatedClockSetter::setLocalTime(const common::LocalDateTime& time)
+ClockAnswer timedatedRefusal(const std::string& errorName, const std::string& errorText)
+{
+    static constexpr struct {
+        const char* name;
+        ClockRefusal refusal;
+    } known[] = {
+        {"org.freedesktop.timedate1.AutomaticTimeSyncEnabled", ClockRefusal::AutomaticSync},
+        {"org.freedesktop.DBus.Error.AccessDenied", ClockRefusal::NotPermitted},
+        {"org.freedesktop.DBus.Error.InteractiveAuthorizationRequired", ClockRefusal::NotPermitted},
+        {"org.freedesktop.PolicyKit1.Error.NotAuthorized", ClockRefusal::NotPermitted},
+        {"org.freedesktop.PolicyKit1.Error.Cancelled", ClockRefusal::NotPermitted},
+        {"org.freedesktop.DBus.Error.NoReply", ClockRefusal::NoAnswer},
+        {"org.freedesktop.DBus.Error.Timeout", ClockRefusal::NoAnswer},
+    };
+    for (const auto& k : known)
+        if (errorName == k.name)
+            return {k.refusal, errorText};
+    return {ClockRefusal::Other, errorText};
+}
+
+namespace {
+
+ClockAnswer setThroughKernel(std::int64_t utcMicroseconds,
+                             TimedatedClockSetter::KernelFallback kernel)
+{
+    if (kernel == TimedatedClockSetter::KernelFallback::Never)
+        return {ClockRefusal::Other, "timedated is not available"};
+    timespec instant{}; // local times come in whole seconds
+    instant.tv_sec = static_cast<std::time_t>(utcMicroseconds / microsecondsPerSecond);
+    if (clock_settime(CLOCK_REALTIME, &instant) == 0)
+        return {};
+    const int error = errno;
+    return {error == EPERM ? ClockRefusal::NotPermitted : ClockRefusal::Other,
+            std::strerror(error)};
+}
+
+} // namespace
+
+void TimedatedClockSetter::setLocalTime(const common::LocalDateTime& time, Done done)
 {
     const auto utc = utcMicrosecondsFromLocal(time);
-    if (!utc)
-        return false;
-    switch (setThroughTimedated(*utc)) {
-    case Outcome::Set: return true;
-    case Outcome::Refused: return false;
-    case Outcome::Unavailable: break;
+    if (!utc) {
+        done({ClockRefusal::Impossible, {}});
+        return;
     }
-    return setThroughKernel(*utc);
+    auto bus = busAt(busAddress_);
+    if (!bus.isConnected()) {
+        done(setThroughKernel(*utc, kernel_));
+        return;
+    }
+    auto message =
+        QDBusMessage::createMethodCall("org.freedesktop.timedate1", "/org/freedesktop/timedate1",
+                                       "org.freedesktop.timedate1", "SetTime");
+    const bool relative = false;
+    const bool interactive = true;
+    message << qlonglong{*utc} << relative << interactive;
+    message.setInteractiveAuthorizationAllowed(true);
+    // The answer may wait for the user's password: it is taken from the event loop.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, passwordWaitMs),
+                                                QCoreApplication::instance());
+    QObject::connect(
+        watcher, &QDBusPendingCallWatcher::finished, watcher,
+        [kernel = kernel_, utc = *utc, done = std::move(done)](QDBusPendingCallWatcher* call) {
+            call->deleteLater();
+            const QDBusMessage reply = call->reply();
+            if (reply.type() != QDBusMessage::ErrorMessage) {
+                done({});
+                return;
+            }
+            const std::string name = reply.errorName().toStdString();
+            if (timedatedUnavailable(name))
+                done(setThroughKernel(utc, kernel));
+            else
+                done(timedatedRefusal(name, reply.errorMessage().toStdString()));
+        });
 }
 
 } // namespace corvella::platform::posix

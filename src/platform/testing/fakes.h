@@ -97,16 +97,16 @@ public:
     std::vector<Request> requests;
 };
 
-// Keeps the times it is asked to set and answers as told (set, by default).
+// Keeps the times it is asked to set and answers at once as told (set, by default).
 class FakeClockSetter final : public ClockSetter {
 public:
-    bool setLocalTime(const common::LocalDateTime& time) override
+    void setLocalTime(const common::LocalDateTime& time, Done done) override
     {
         requested.push_back(time);
-        return answer;
+        done(answer);
     }
 
-    bool answer = true;
+    ClockAnswer answer;
     std::vector<common::LocalDateTime> requested;
 };
 
