@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -83,6 +84,8 @@ StartOutcome MainWindow::start()
         return {false, 1};
     }
     browser_->showCategory(startCategory);
+    // The address store's key derivation would compete with showing the window.
+    QTimer::singleShot(0, this, [this] { updateCheck_->publishAddress(); });
     return {true, 0};
 }
 

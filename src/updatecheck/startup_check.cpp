@@ -19,18 +19,26 @@ StartupCheck::StartupCheck(platform::Services& services, common::RunLocation loc
 
 StartupCheck::~StartupCheck()
 {
+    // Every start publishes the address, also one that ends early.
+    publishAddress();
+    publishing_.wait();
+}
+
+void StartupCheck::publishAddress()
+{
     if (publishing_.valid())
-        publishing_.wait();
+        return;
+    const auto& settings = *services_.settings;
+    publishing_ =
+        std::async(std::launch::async,
+                   [store = location_.file("address.dll"), password = settings.addressPassword,
+                    url = settings.manifestUrl] { return storeManifestUrl(store, password, url); });
 }
 
 StartupCheckOutcome StartupCheck::run()
 {
     const auto& settings = *services_.settings;
     recordRunningProgram(location_.file("update.ini"), location_.executableName);
-    publishing_ =
-        std::async(std::launch::async,
-                   [store = location_.file("address.dll"), password = settings.addressPassword,
-                    url = settings.manifestUrl] { return storeManifestUrl(store, password, url); });
 
     const std::string manifest = services_.http->fetch(settings.manifestUrl);
     if (!offersUpdate(manifestValue(manifest, versionInfoPath, versionAttribute), programVersion))
@@ -39,6 +47,7 @@ StartupCheckOutcome StartupCheck::run()
     if (!services_.prompter->confirm(updateQuestion(notes), "更新信息:"))
         return StartupCheckOutcome::Continue;
 
+    publishAddress();
     publishing_.wait();
     // The running executable stays where it is: the updater replaces it only once the new one
     // is unpacked and verified, so nothing here deletes it.

@@ -20,19 +20,22 @@ inline constexpr const char* updaterFileName = "update";
 class StartupCheck {
 public:
     StartupCheck(platform::Services& services, common::RunLocation location);
-    // Waits for the address store to be written, if it still is.
+    // Writes the address store when that has not begun, and waits until it is written.
     ~StartupCheck();
     StartupCheck(const StartupCheck&) = delete;
     StartupCheck& operator=(const StartupCheck&) = delete;
 
     StartupCheckOutcome run();
+    // Begins writing the address store, unless that has begun. When the user goes on without
+    // an update, it can wait until the window is on screen: only the updater reads it.
+    void publishAddress();
 
 private:
     platform::Services& services_;
     common::RunLocation location_;
     // Opening the keyed address store costs a deliberate key derivation; it is written on a
-    // worker thread while the manifest is fetched and start-up goes on. Only the updater reads
-    // it, so it is finished before the updater starts.
+    // worker thread, so that it does not hold up the start. Only the updater reads it, so it
+    // is finished before the updater starts.
     std::future<bool> publishing_;
 };
 
