@@ -99,8 +99,17 @@ cmake_static "$src" "$work/curl-build" -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL
 src=$(unpack googletest)
 cmake_static "$src" "$work/googletest-build" -Dgtest_disable_pthreads=OFF
 
-# cpp-httplib is one header; the tests' loopback servers use it on Windows too.
+# cpp-httplib is one header (Debian's, of scripts/deps.sh); the tests' loopback servers use it
+# on Windows too, without TLS.
 cp /usr/include/httplib.h "$win_libs/include/"
+cat >"$win_libs/lib/pkgconfig/cpp-httplib.pc" <<PC
+prefix=$win_libs
+Name: cpp-httplib
+Description: A C++ HTTP library in one header
+Version: 0.11
+Libs: -lws2_32 -lcrypt32
+Cflags: -I\${prefix}/include
+PC
 
 touch "$win_libs/.complete"
 rm -rf "$work"
