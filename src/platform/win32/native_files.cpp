@@ -1,9 +1,13 @@
 #include "platform/native_files.h"
 
-#include <iowin32.h>
 #include <string>
-#include <unzip.h>
+
+// Windows' headers need <windows.h> before them.
+// clang-format off
 #include <windows.h>
+#include <unzip.h>
+#include <iowin32.h>
+// clang-format on
 
 namespace corvella::platform {
 

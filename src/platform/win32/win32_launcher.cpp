@@ -2,8 +2,11 @@
 
 #include "platform/win32/wide_text.h"
 
-#include <shellapi.h>
+// Windows' headers need <windows.h> before them.
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 namespace corvella::platform::win32 {
 

@@ -4,8 +4,12 @@
 
 #include <functional>
 #include <thread>
-#include <tlhelp32.h>
+
+// Windows' headers need <windows.h> before them.
+// clang-format off
 #include <windows.h>
+#include <tlhelp32.h>
+// clang-format on
 
 namespace corvella::platform::win32 {
 
