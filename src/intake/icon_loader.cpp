@@ -254,7 +254,7 @@ QImage IconCache::icon(const std::string& path)
     if (known != entries_.end() && known->second.stamp == *stamp)
         return known->second.image;
     // New, or changed since it was decoded: the older image is of no further use.
-    QImage image = loadFirstIcon(path, IconSearchPaths::fromEnvironment(), &launchers_);
+    QImage image = loadFirstIcon(path, themePaths_, &launchers_);
     entries_.insert_or_assign(path, Entry{*stamp, image});
     return image;
 }

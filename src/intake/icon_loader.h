@@ -52,6 +52,8 @@ private:
     std::unordered_map<std::string, Entry> entries_;
     // Read once, at the first program listed, for every later listing.
     ProgramLaunchers launchers_;
+    // Where launchers' theme icons are looked for; read once, not for every icon.
+    IconSearchPaths themePaths_ = IconSearchPaths::fromEnvironment();
 };
 
 } // namespace corvella::intake

@@ -45,6 +45,7 @@ void EntryListWidget::removeAllItems()
     // Icons shown by the last listing stay at hand for the next one; older ones go.
     previousIcons_ = std::move(icons_);
     icons_.clear();
+    icons_.reserve(previousIcons_.size());
 }
 
 void EntryListWidget::appendItem(const std::string& caption, int imageIndex)
