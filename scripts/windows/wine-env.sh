@@ -23,7 +23,7 @@ wine_start() {
       /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1 </dev/null
   done
   # A server started now, detached from our output, keeps each program's start short.
-  wineserver -p >/dev/null 2>&1 </dev/null
+  wineserver -p >/dev/null 2>&1 </dev/null || true
 }
 wine_stop() {
   [ -n "$wine_root" ] || return 0

@@ -9,25 +9,27 @@ namespace corvella::platform {
 
 namespace {
 
-// A named mutex of this session stands for the folder: the system lets it go when its holder
-// ends, however it ends, and it leaves no file behind.
-class MutexLock final : public FolderLock {
+// A named semaphore of one of this session stands for the folder. Unlike a mutex it refuses a
+// second holder in the same process too, as a lock on the folder elsewhere does. Only holders
+// keep a handle to it (a refused try closes its handle at once), so when the holder ends,
+// however it ends, the semaphore goes with its last handle; it leaves no file behind.
+class SemaphoreLock final : public FolderLock {
 public:
-    explicit MutexLock(HANDLE mutex) : mutex_(mutex) {}
-    ~MutexLock() override
+    explicit SemaphoreLock(HANDLE semaphore) : semaphore_(semaphore) {}
+    ~SemaphoreLock() override
     {
-        ReleaseMutex(mutex_);
-        CloseHandle(mutex_);
+        ReleaseSemaphore(semaphore_, 1, nullptr);
+        CloseHandle(semaphore_);
     }
-    MutexLock(const MutexLock&) = delete;
-    MutexLock& operator=(const MutexLock&) = delete;
+    SemaphoreLock(const SemaphoreLock&) = delete;
+    SemaphoreLock& operator=(const SemaphoreLock&) = delete;
 
 private:
-    HANDLE mutex_;
+    HANDLE semaphore_;
 };
 
 // The folder's full path, letter case folded, hashed: one name for every spelling of it.
-std::wstring mutexName(const std::string& folder)
+std::wstring lockName(const std::string& folder)
 {
     std::wstring path(32768, L'\0');
     const DWORD length = GetFullPathNameW(win32::toWide(folder).c_str(),
@@ -50,16 +52,14 @@ std::unique_ptr<FolderLock> tryLockFolder(const std::string& folder)
     const DWORD attributes = GetFileAttributesW(win32::toWide(folder).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return nullptr;
-    const HANDLE mutex = CreateMutexW(nullptr, FALSE, mutexName(folder).c_str());
-    if (!mutex)
+    const HANDLE semaphore = CreateSemaphoreW(nullptr, 1, 1, lockName(folder).c_str());
+    if (!semaphore)
         return nullptr;
-    const DWORD waited = WaitForSingleObject(mutex, 0);
-    // An abandoned mutex is one whose holder ended without letting go: it is ours now.
-    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-        CloseHandle(mutex);
+    if (WaitForSingleObject(semaphore, 0) != WAIT_OBJECT_0) {
+        CloseHandle(semaphore);
         return nullptr;
     }
-    return std::make_unique<MutexLock>(mutex);
+    return std::make_unique<SemaphoreLock>(semaphore);
 }
 
 } // namespace corvella::platform

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds for Windows (scripts/build-windows.sh) and runs the Windows tests under Wine, in a
+# throwaway prefix made for this run: the unit tests through ctest, then the end-to-end
+# scripts of tests/wine/ under Xvfb. LINUX_BUILD names the Linux build folder whose catalogue
+# tool makes the end-to-end catalogue (default build/).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/windows/env.sh"
+source "$here/windows/wine-env.sh"
+build=${CORVELLA_WIN64_BUILD_DIR:-$win_top/build-win64}
+linux_build=${LINUX_BUILD:-${CORVELLA_BUILD_DIR:-$win_top/build}}
+
+"$here/build-windows.sh"
+
+trap wine_stop EXIT
+wine_start
+(cd "$build" && ctest --output-on-failure -j "$win_jobs" --timeout 300)
+
+for script in "$win_top"/tests/wine/*.sh; do
+  echo "== $(basename "$script")"
+  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
+    "$script" "$build/dist" "$linux_build/tools/corvella-catalog/corvella-catalog"
+done
