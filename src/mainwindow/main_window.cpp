@@ -19,6 +19,7 @@
 #include "tasks/task_window.h"
 #include "updatecheck/startup_check.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,7 +77,8 @@ StartOutcome MainWindow::start()
         services_.prompter->inform("程序已经运行");
         return {false, 0};
     }
-    updateCheck_ = std::make_unique<updatecheck::StartupCheck>(services_, location_);
+    updateCheck_ = std::make_unique<updatecheck::StartupCheck>(services_, location_,
+                                                               [] { QCoreApplication::exit(0); });
     if (updateCheck_->run() == updatecheck::StartupCheckOutcome::EndProgram)
         return {false, 0};
     if (!connectCatalogue()) {

@@ -12,4 +12,11 @@ void RecordingLauncher::openThroughShell(const std::string& file)
     writer_.append({"open", file});
 }
 
+bool RecordingLauncher::startProgram(const std::string& program,
+                                     const std::vector<std::string>& arguments)
+{
+    writer_.append({"run", commandLineOf(program, arguments)});
+    return true;
+}
+
 } // namespace corvella::platform

@@ -11,6 +11,8 @@ public:
     explicit RecordingLauncher(RecordWriter& writer) : writer_(writer) {}
     void runProgram(const std::string& commandLine) override;
     void openThroughShell(const std::string& file) override;
+    bool startProgram(const std::string& program,
+                      const std::vector<std::string>& arguments) override;
 
 private:
     RecordWriter& writer_;

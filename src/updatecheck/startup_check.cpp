@@ -6,15 +6,20 @@
 #include "platform/launcher.h"
 #include "updatecheck/address_store.h"
 #include "updatecheck/manifest.h"
+#include "updatecheck/package_promise.h"
 #include "updatecheck/update_ini.h"
 #include "updatecheck/updater_command_line.h"
 #include "updatecheck/version_offer.h"
 
 namespace corvella::updatecheck {
 
-StartupCheck::StartupCheck(platform::Services& services, common::RunLocation location)
-    : services_(services), location_(std::move(location))
+StartupCheck::StartupCheck(platform::Services& services, common::RunLocation location,
+                           std::function<void()> endProgram, std::chrono::milliseconds answerWait)
+    : services_(services), location_(std::move(location)), endProgram_(std::move(endProgram)),
+      answerWait_(answerWait)
 {
+    lateAnswer_.setInterval(100);
+    QObject::connect(&lateAnswer_, &QTimer::timeout, [this] { takeLateAnswer(); });
 }
 
 StartupCheck::~StartupCheck()
@@ -22,6 +27,8 @@ StartupCheck::~StartupCheck()
     // Every start publishes the address, also one that ends early.
     publishAddress();
     publishing_.wait();
+    if (manifest_.valid())
+        manifest_.wait();
 }
 
 void StartupCheck::publishAddress()
@@ -39,9 +46,32 @@ StartupCheckOutcome StartupCheck::run()
 {
     const auto& settings = *services_.settings;
     recordRunningProgram(location_.file("update.ini"), location_.executableName);
+    manifest_ =
+        std::async(std::launch::async, [&http = *services_.http, url = settings.manifestUrl] {
+            return http.fetch(url);
+        });
+    if (manifest_.wait_for(answerWait_) == std::future_status::ready)
+        return offer(manifest_.get());
+    // A server that accepts and never answers must not keep the user from the launcher.
+    lateAnswer_.start();
+    return StartupCheckOutcome::Continue;
+}
 
-    const std::string manifest = services_.http->fetch(settings.manifestUrl);
-    if (!offersUpdate(manifestValue(manifest, versionInfoPath, versionAttribute), programVersion))
+void StartupCheck::takeLateAnswer()
+{
+    if (manifest_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    lateAnswer_.stop();
+    if (offer(manifest_.get()) == StartupCheckOutcome::EndProgram && endProgram_)
+        endProgram_();
+}
+
+StartupCheckOutcome StartupCheck::offer(const std::string& manifest)
+{
+    const auto promise = manifestPromise(manifest);
+    // A release this build cannot verify would only be downloaded to be refused.
+    if (!offersUpdate(promise.version, programVersion) ||
+        !canVerify(promise, services_.settings->updatePublicKey))
         return StartupCheckOutcome::Continue;
     const auto notes = manifestValue(manifest, versionInfoPath, releaseNotesAttribute);
     if (!services_.prompter->confirm(updateQuestion(notes), "更新信息:"))
@@ -51,7 +81,11 @@ StartupCheckOutcome StartupCheck::run()
     publishing_.wait();
     // The running executable stays where it is: the updater replaces it only once the new one
     // is unpacked and verified, so nothing here deletes it.
-    services_.launcher->runProgram(updaterCommandLine(location_.file(updaterFileName)));
+    if (!services_.launcher->startProgram(location_.file(updaterFileName),
+                                          {launchWord, launchToken})) {
+        services_.prompter->inform(updaterNotStartedMessage, common::MessageIcon::Error);
+        return StartupCheckOutcome::Continue;
+    }
     return StartupCheckOutcome::EndProgram;
 }
 

@@ -3,7 +3,12 @@
 #include "common/run_location.h"
 #include "platform/services.h"
 
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
 #include <future>
+#include <string>
 
 namespace corvella::updatecheck {
 
@@ -13,14 +18,23 @@ enum class StartupCheckOutcome {
 };
 
 inline constexpr const char* updaterFileName = "update";
+inline constexpr const char* updaterNotStartedMessage =
+    "无法启动升级程序“update”（文件缺失或没有运行权限），本次不升级，程序继续运行。";
 
 // The update check that runs once at start-up, before the catalogue is connected: records the
 // running program for the updater, publishes the manifest URL in the address store, fetches
-// the manifest and, when it is newer and the user agrees, starts the updater.
+// the manifest and, when it names a newer version this build can verify and the user agrees,
+// starts the updater. The manifest is waited for a moment only; an answer that comes later is
+// offered all the same, with the main window already up.
 class StartupCheck {
 public:
-    StartupCheck(platform::Services& services, common::RunLocation location);
-    // Writes the address store when that has not begun, and waits until it is written.
+    // `endProgram` ends a launcher already running its event loop once a late offer has started
+    // the updater.
+    StartupCheck(platform::Services& services, common::RunLocation location,
+                 std::function<void()> endProgram,
+                 std::chrono::milliseconds answerWait = std::chrono::milliseconds(1000));
+    // Writes the address store when that has not begun, and waits until it is written and until
+    // a fetch still under way ends (bounded by the fetch's own time-outs).
     ~StartupCheck();
     StartupCheck(const StartupCheck&) = delete;
     StartupCheck& operator=(const StartupCheck&) = delete;
@@ -31,12 +45,19 @@ public:
     void publishAddress();
 
 private:
+    StartupCheckOutcome offer(const std::string& manifest);
+    void takeLateAnswer();
+
     platform::Services& services_;
     common::RunLocation location_;
+    std::function<void()> endProgram_;
+    std::chrono::milliseconds answerWait_;
     // Opening the keyed address store costs a deliberate key derivation; it is written on a
     // worker thread, so that it does not hold up the start. Only the updater reads it, so it
     // is finished before the updater starts.
     std::future<bool> publishing_;
+    std::future<std::string> manifest_;
+    QTimer lateAnswer_;
 };
 
 } // namespace corvella::updatecheck

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string_view>
 
@@ -22,6 +23,8 @@ constexpr std::string_view blanks = " \t\r\f\v";
 
 const char* const programSection = "程序";
 const char* const programKey = "程序名称";
+// Beside the name, for a name that GBK cannot hold: its bytes, percent-encoded in ASCII.
+const char* const programBytesKey = "程序名称原文";
 const char* const versionSection = "版本";
 const char* const versionKey = "版本号";
 
@@ -241,16 +244,82 @@ std::string readProfileString(const std::string& file, const std::string& sectio
     return common::gbkToUtf8(cutValue(textOf(loaded->bytes, *place.value)));
 }
 
+namespace {
+
+// What a name looks like once it has been through GBK and back: itself when GBK holds it.
+std::string throughGbk(const std::string& name)
+{
+    return common::gbkToUtf8(common::utf8ToGbk(name));
+}
+
+std::string percentEncoded(std::string_view bytes)
+{
+    constexpr const char* hex = "0123456789ABCDEF";
+    std::string text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || byte == '.' || byte == '-' || byte == '_') {
+            text += c;
+        } else {
+            text += '%';
+            text += hex[byte >> 4];
+            text += hex[byte & 0xf];
+        }
+    }
+    return text;
+}
+
+std::optional<std::string> percentDecoded(std::string_view text)
+{
+    std::string bytes;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '%') {
+            bytes += text[at];
+            continue;
+        }
+        if (at + 2 >= text.size())
+            return std::nullopt;
+        const auto digit = [](char c) -> int {
+            if (c >= '0' && c <= '9')
+                return c - '0';
+            if (c >= 'A' && c <= 'F')
+                return c - 'A' + 10;
+            return -1;
+        };
+        const int high = digit(text[at + 1]);
+        const int low = digit(text[at + 2]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes += static_cast<char>(high * 16 + low);
+        at += 2;
+    }
+    return bytes;
+}
+
+} // namespace
+
 void recordRunningProgram(const std::string& iniFile, const std::string& executableName)
 {
     // Nothing to tell when the folder is read-only: the updater then keeps the old name.
     writeProfileString(iniFile, programSection, programKey, executableName);
+    // Readers of the GBK file see what GBK can hold; ours also find the name byte for byte.
+    const bool gbkHoldsIt = throughGbk(executableName) == executableName;
+    if (!gbkHoldsIt || !readProfileString(iniFile, programSection, programBytesKey).empty())
+        writeProfileString(iniFile, programSection, programBytesKey,
+                           gbkHoldsIt ? std::string() : percentEncoded(executableName));
     writeProfileString(iniFile, versionSection, versionKey, programVersion);
 }
 
 std::string recordedProgramName(const std::string& iniFile)
 {
-    return readProfileString(iniFile, programSection, programKey);
+    const std::string name = readProfileString(iniFile, programSection, programKey);
+    // The bytes count only while they belong to the name beside them: a name written since by
+    // a program that knows nothing of them wins.
+    const auto original =
+        percentDecoded(readProfileString(iniFile, programSection, programBytesKey));
+    if (original && !original->empty() && throughGbk(*original) == name)
+        return *original;
+    return name;
 }
 
 std::string recordedProgramVersion(const std::string& iniFile)

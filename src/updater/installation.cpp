@@ -54,7 +54,7 @@ bool waitForProgramExit(platform::ProcessTable& processes, const fs::path& progr
 
 void startProgram(platform::Launcher& launcher, const fs::path& program)
 {
-    launcher.runProgram("\"" + program.string() + "\"");
+    launcher.startProgram(program.string(), {});
 }
 
 std::string cannotWrite(const fs::path& runDirectory, const fs::path& file,

@@ -1,6 +1,7 @@
 #include "updater/package_verification.h"
 
 #include "updatecheck/package_pass.h"
+#include "updatecheck/package_promise.h"
 
 #include <array>
 #include <charconv>
@@ -10,75 +11,16 @@
 
 namespace corvella::updater {
 
-namespace {
-
-using PublicKey = std::array<unsigned char, crypto_sign_PUBLICKEYBYTES>;
-using Digest = std::array<unsigned char, crypto_hash_sha256_BYTES>;
-using Signature = std::array<unsigned char, crypto_sign_BYTES>;
-
-// Exactly two hex digits a byte, either case, nothing around them.
-template <std::size_t Size>
-std::optional<std::array<unsigned char, Size>> parseHex(const std::string& hex)
-{
-    std::array<unsigned char, Size> bytes{};
-    std::size_t length = 0;
-    const char* end = nullptr;
-    if (hex.size() != 2 * Size ||
-        sodium_hex2bin(bytes.data(), bytes.size(), hex.data(), hex.size(), nullptr, &length,
-                       &end) != 0 ||
-        length != Size || end != hex.data() + hex.size())
-        return std::nullopt;
-    return bytes;
-}
-
-std::optional<std::uint64_t> parseSize(const std::string& text)
-{
-    std::uint64_t size = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, size);
-    if (text.empty() || error != std::errc() || stop != end)
-        return std::nullopt;
-    return size;
-}
-
-struct Promise {
-    std::uint64_t size;
-    Digest digest;
-    Signature signature;
-};
-
-std::optional<Promise> readPromise(const PackagePromise& promise)
-{
-    const auto size = parseSize(promise.size);
-    const auto digest = parseHex<crypto_hash_sha256_BYTES>(promise.sha256Hex);
-    const auto signature = parseHex<crypto_sign_BYTES>(promise.signatureHex);
-    if (!size || !digest || !signature)
-        return std::nullopt;
-    return Promise{*size, *digest, *signature};
-}
-
-// A key that is no point of the curve could never have signed anything; it is a broken
-// setting, not a forged package.
-std::optional<PublicKey> readPublicKey(const std::string& hex)
-{
-    const auto key = parseHex<crypto_sign_PUBLICKEYBYTES>(hex);
-    if (!key || crypto_core_ed25519_is_valid_point(key->data()) != 1)
-        return std::nullopt;
-    return key;
-}
-
-} // namespace
-
 PackageVerdict verifyPackage(const std::string& file, const PackagePromise& promise,
                              const std::string& publicKeyHex)
 {
     // Safe to call every time: libsodium initialises once and guards that itself.
     if (sodium_init() < 0)
         return PackageVerdict::BadSignature;
-    const auto publicKey = readPublicKey(publicKeyHex);
+    const auto publicKey = updatecheck::readPublicKey(publicKeyHex);
     if (!publicKey)
         return PackageVerdict::NoPublicKey;
-    const auto promised = readPromise(promise);
+    const auto promised = updatecheck::readPromise(promise);
     if (!promised)
         return PackageVerdict::NoPromise;
 
@@ -102,6 +44,15 @@ PackageVerdict verifyPackage(const std::string& file, const PackagePromise& prom
     if (crypto_sign_final_verify(&reading->signing, promised->signature.data(),
                                  publicKey->data()) != 0)
         return PackageVerdict::BadSignature;
+    return PackageVerdict::Verified;
+}
+
+PackageVerdict verifiability(const PackagePromise& promise, const std::string& publicKeyHex)
+{
+    if (sodium_init() < 0 || !updatecheck::readPublicKey(publicKeyHex))
+        return PackageVerdict::NoPublicKey;
+    if (!updatecheck::readPromise(promise))
+        return PackageVerdict::NoPromise;
     return PackageVerdict::Verified;
 }
 

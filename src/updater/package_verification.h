@@ -1,17 +1,13 @@
 #pragma once
 
+#include "updatecheck/package_promise.h"
+
 #include <cstdint>
 #include <string>
 
 namespace corvella::updater {
 
-// What the manifest promises about the package.
-struct PackagePromise {
-    std::string version;      // the version the package is released as; signed with it
-    std::string size;         // decimal bytes, as in the manifest
-    std::string sha256Hex;    // 64 hexadecimal digits
-    std::string signatureHex; // Ed25519ph over the version preamble and the package, 128 hex
-};
+using updatecheck::PackagePromise;
 
 enum class PackageVerdict {
     Verified,
@@ -26,6 +22,10 @@ enum class PackageVerdict {
 // Checks the file against the promise and the public key (64 hex digits), streaming it.
 PackageVerdict verifyPackage(const std::string& file, const PackagePromise& promise,
                              const std::string& publicKeyHex);
+
+// Whether the package could be verified at all, before it is downloaded: NoPublicKey,
+// NoPromise, or Verified when both the key and the promise are there and well formed.
+PackageVerdict verifiability(const PackagePromise& promise, const std::string& publicKeyHex);
 
 // The text the user is shown when the verdict is not Verified.
 std::string verdictMessage(PackageVerdict verdict);

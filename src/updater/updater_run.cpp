@@ -48,29 +48,40 @@ int runUpdater(platform::Services& services, const common::RunLocation& location
 
     const auto start =
         prepareUpdater(location, *services.settings, *services.http, *services.prompter, arguments);
-    if (!start.proceed)
+    if (!start.proceed) {
+        if (start.startProgramAgain)
+            startProgramAgain(request, *services.processes, *services.launcher);
         return 1;
+    }
 
-    UpdatePlan plan{start.packageUrl, start.promise, services.settings->updatePublicKey, request};
-    const InstallRequest install = plan.install;
-    UpdateSession session(std::move(plan), *services.processes, *services.launcher);
-    ProgressWindow window(session, &starter);
-    window.setWindowModality(Qt::ApplicationModal);
-    QObject::connect(&session, &UpdateSession::ended, &window,
-                     [&services, &install](bool installed, const QString& message) {
-                         if (!installed) {
-                             services.prompter->inform(message.toStdString(),
-                                                       common::MessageIcon::Error);
-                             startProgramAgain(install, *services.processes, *services.launcher);
-                         }
-                         QCoreApplication::exit(installed ? 0 : 1);
-                     });
-    // The window is the updater: closing it ends the program, and with it the download.
-    QObject::connect(&window, &QDialog::finished, qApp, &QCoreApplication::quit);
-    window.show();
-    // Without a package address the window stays, empty, until the user closes it.
-    session.start();
-    return QApplication::exec();
+    bool ended = false;
+    int exitCode = 1;
+    {
+        UpdatePlan plan{start.packageUrl, start.promise, services.settings->updatePublicKey,
+                        request};
+        UpdateSession session(std::move(plan), *services.processes, *services.launcher);
+        ProgressWindow window(session, &starter);
+        window.setWindowModality(Qt::ApplicationModal);
+        QObject::connect(
+            &session, &UpdateSession::ended, &window, [&](bool installed, const QString& message) {
+                ended = true;
+                if (!installed) {
+                    services.prompter->inform(message.toStdString(), common::MessageIcon::Error);
+                    startProgramAgain(request, *services.processes, *services.launcher);
+                }
+                QCoreApplication::exit(installed ? 0 : 1);
+            });
+        // The window is the updater: closing it ends the program, and with it the download.
+        QObject::connect(&window, &QDialog::finished, qApp, &QCoreApplication::quit);
+        window.show();
+        session.start();
+        exitCode = QApplication::exec();
+    }
+    // Closed by the user: the download is stopped and its file gone, nothing was installed,
+    // and the launcher the user left comes back.
+    if (!ended)
+        startProgramAgain(request, *services.processes, *services.launcher);
+    return exitCode;
 }
 
 } // namespace corvella::updater

@@ -6,6 +6,7 @@
 #include "common/settings.h"
 #include "updatecheck/address_store.h"
 #include "updatecheck/manifest.h"
+#include "updatecheck/package_promise.h"
 #include "updatecheck/update_ini.h"
 #include "updatecheck/updater_command_line.h"
 #include "updatecheck/version_offer.h"
@@ -32,6 +33,11 @@ std::string notNewerMessage(const std::string& offered, const std::string& insta
            "”新，无需升级，原版本保持不变。";
 }
 
+constexpr const char* unreachableMessage =
+    "无法连接升级服务器，没有取得版本信息，未做任何更改，原版本保持不变。";
+constexpr const char* noPackageMessage =
+    "服务器上的版本信息没有给出升级包的下载地址，未做任何更改，原版本保持不变。";
+
 std::string trimmedBlanks(const std::string& text)
 {
     const auto first = text.find_first_not_of(' ');
@@ -53,27 +59,35 @@ UpdaterStart prepareUpdater(const common::RunLocation& location, const common::S
     }
 
     const std::string manifest = http.fetch(std::get<std::string>(manifestUrl));
-    const auto value = [&manifest](const char* attribute) {
-        return updatecheck::manifestValue(manifest, updatecheck::versionInfoPath, attribute);
-    };
     UpdaterStart start;
-    start.packageUrl = trimmedBlanks(value(updatecheck::packageUrlAttribute));
-    start.promise = {value(updatecheck::versionAttribute), value(updatecheck::packageSizeAttribute),
-                     value(updatecheck::packageSha256Attribute),
-                     value(updatecheck::packageSignatureAttribute)};
+    start.packageUrl = trimmedBlanks(updatecheck::manifestValue(
+        manifest, updatecheck::versionInfoPath, updatecheck::packageUrlAttribute));
+    start.promise = updatecheck::manifestPromise(manifest);
 
     if (!updatecheck::acceptsArguments(arguments)) {
         prompter.inform(refusedCommandLineMessage, common::MessageIcon::Error);
         return {};
     }
+    // From here on every ending brings the launcher back.
+    const auto stop = [&prompter](const std::string& message, common::MessageIcon icon) {
+        prompter.inform(message, icon);
+        UpdaterStart stopped;
+        stopped.startProgramAgain = true;
+        return stopped;
+    };
+    if (manifest.empty())
+        return stop(unreachableMessage, common::MessageIcon::Error);
+    if (start.packageUrl.empty())
+        return stop(noPackageMessage, common::MessageIcon::Error);
     // The launcher asks only when the manifest names a newer version; a manifest changed since,
     // to offer an older release, is not followed.
     const std::string installed = updatecheck::recordedProgramVersion(location.file("update.ini"));
-    if (!installed.empty() && !updatecheck::offersUpdate(start.promise.version, installed)) {
-        prompter.inform(notNewerMessage(start.promise.version, installed),
-                        common::MessageIcon::Information);
-        return {};
-    }
+    if (!installed.empty() && !updatecheck::offersUpdate(start.promise.version, installed))
+        return stop(notNewerMessage(start.promise.version, installed),
+                    common::MessageIcon::Information);
+    if (const auto verdict = verifiability(start.promise, settings.updatePublicKey);
+        verdict != PackageVerdict::Verified)
+        return stop(verdictMessage(verdict), common::MessageIcon::Error);
     start.proceed = true;
     return start;
 }

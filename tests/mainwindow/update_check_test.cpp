@@ -3,9 +3,16 @@
 #include "mainwindow/launcher_fixture.h"
 #include "support/loopback_server.h"
 #include "updatecheck/address_store.h"
+#include "updatecheck/startup_check.h"
 #include "updatecheck/update_ini.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <future>
 #include <gmock/gmock.h>
+#include <sodium.h>
 
 namespace corvella::mainwindow {
 namespace {
@@ -14,12 +21,29 @@ using common::MessageAnswer;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::string manifest(const std::string& version, const std::string& notes)
+// The promise of a package: size, SHA-256 and signature, well formed (what they say is the
+// updater's to check).
+const std::string wellFormedPromise = " 包大小=\"100\" 校验码=\"" + std::string(64, 'a') +
+                                      "\" 签名=\"" + std::string(128, 'c') + "\"";
+
+std::string manifest(const std::string& version, const std::string& notes,
+                     const std::string& promise = wellFormedPromise)
 {
     return common::utf8ToGbk("<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<最新版本>\n"
                              "  <版本信息 升级说明=\"" +
                              notes + "\" 版本号=\"" + version +
-                             "\" 下载地址=\"http://127.0.0.1/soft/vexo.zip\"/>\n</最新版本>\n");
+                             "\" 下载地址=\"http://127.0.0.1/soft/vexo.zip\"" + promise +
+                             "/>\n</最新版本>\n");
+}
+
+std::string validPublicKey()
+{
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
+    unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
+    EXPECT_GE(sodium_init(), 0);
+    crypto_sign_keypair(publicKey, secretKey);
+    char text[2 * sizeof publicKey + 1];
+    return sodium_bin2hex(text, sizeof text, publicKey, sizeof publicKey);
 }
 
 class UpdateCheckTest : public corvella::testing::LauncherTest {
@@ -27,12 +51,32 @@ protected:
     UpdateCheckTest()
     {
         settings.manifestUrl = server.url("/soft/vexo.xml");
+        settings.updatePublicKey = validPublicKey();
         services.http = &realHttp;
+    }
+    ~UpdateCheckTest() override { answer(); }
+
+    // A server that takes the request and answers only when the test says so.
+    void holdAnswer()
+    {
+        release_ = std::promise<void>();
+        released_ = release_.get_future().share();
+        holding_ = true;
+    }
+    void answer()
+    {
+        if (holding_.exchange(false))
+            release_.set_value();
     }
 
     std::string body;
+    std::promise<void> release_;
+    std::shared_future<void> released_;
+    std::atomic<bool> holding_ = false;
     corvella::testing::LoopbackServer server{[this](httplib::Server& routes) {
         routes.Get("/soft/vexo.xml", [this](const httplib::Request&, httplib::Response& response) {
+            if (holding_)
+                released_.wait();
             response.set_content(body, "text/xml");
         });
     }};
@@ -53,6 +97,7 @@ TEST_F(UpdateCheckTest, ANewerVersionIsOfferedAndAcceptingStartsTheUpdater)
     EXPECT_EQ(prompter.shown()[0].title, "更新信息:");
     EXPECT_EQ(prompter.shown()[0].buttons, common::MessageButtons::OkCancel);
     ASSERT_EQ(launcher.runs.size(), 1u);
+    // The updater gets its path as it is, whatever bytes it holds; written down here quoted.
     EXPECT_EQ(launcher.runs[0], "\"" + run.folder.file("update") + "\" 在线升级器 lumiv2009106");
     // Nothing deletes the running program: the updater replaces it once the new one is ready.
     EXPECT_FALSE(std::filesystem::exists(run.folder.file("tem.vbs")));
@@ -91,6 +136,65 @@ TEST_F(UpdateCheckTest, NothingNewerOrNoManifestGoesOnWithoutAWord)
     EXPECT_TRUE(makeWindow().start().running);
     EXPECT_THAT(prompter.shown(), IsEmpty());
     EXPECT_THAT(launcher.runs, IsEmpty());
+}
+
+TEST_F(UpdateCheckTest, AReleaseThisBuildCannotVerifyIsNotOffered)
+{
+    const struct {
+        const char* what;
+        std::string manifest;
+        std::string publicKey;
+    } cases[] = {
+        {"no public key", manifest("1.0.0.7", "x"), ""},
+        {"a key that is no point of the curve", manifest("1.0.0.7", "x"), std::string(64, 'f')},
+        {"the manifest's plain form: no promise", manifest("1.0.0.7", "x", ""), validPublicKey()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        body = c.manifest;
+        settings.updatePublicKey = c.publicKey;
+        prompter.clear();
+        EXPECT_TRUE(makeWindow().start().running);
+        EXPECT_THAT(prompter.shown(), IsEmpty());
+        EXPECT_THAT(launcher.runs, IsEmpty());
+    }
+}
+
+TEST_F(UpdateCheckTest, AnUpdaterThatCannotStartIsSaidOnceAndTheLauncherGoesOn)
+{
+    body = manifest("1.0.0.7", "x");
+    launcher.startsPrograms = false;
+    prompter.answerNext(MessageAnswer::Ok);
+
+    const auto outcome = makeWindow().start();
+
+    EXPECT_TRUE(outcome.running);
+    ASSERT_EQ(prompter.shown().size(), 2u);
+    EXPECT_EQ(prompter.shown()[1].text, updatecheck::updaterNotStartedMessage);
+    EXPECT_EQ(prompter.shown()[1].icon, common::MessageIcon::Error);
+    EXPECT_THAT(captions(), ElementsAre("终端", "时钟"));
+}
+
+TEST_F(UpdateCheckTest, ASilentServerDoesNotHoldTheWindowBackAndALaterAnswerIsStillOffered)
+{
+    body = manifest("1.0.0.7", "x");
+    holdAnswer();
+    prompter.answerNext(MessageAnswer::Ok);
+
+    const auto outcome = makeWindow().start();
+
+    EXPECT_TRUE(outcome.running) << "start-up went on without the answer";
+    EXPECT_THAT(prompter.shown(), IsEmpty());
+    EXPECT_THAT(captions(), ElementsAre("终端", "时钟"));
+    answer();
+    QElapsedTimer waited;
+    waited.start();
+    while (prompter.shown().empty() && waited.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0].title, "更新信息:");
+    EXPECT_EQ(launcher.runs, std::vector<std::string>{"\"" + run.folder.file("update") +
+                                                      "\" 在线升级器 lumiv2009106"});
 }
 
 } // namespace

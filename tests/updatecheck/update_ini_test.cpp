@@ -88,6 +88,37 @@ TEST_F(UpdateIniTest, RecordsTheProgramInGbk)
     EXPECT_EQ(readProfileString(ini, "版本", "版本号"), programVersion);
 }
 
+TEST_F(UpdateIniTest, NamesGbkCannotHoldComeBackByteForByte)
+{
+    const std::string names[] = {
+        "런처",                  // Korean: no GBK code
+        "启动器 🚀",              // Chinese GBK holds, with a sign it does not
+        "a \"quoted\" %41 name", // quotes and a percent sign
+        "\xff\xfe not UTF-8",    // a Linux file name may be any bytes
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        recordRunningProgram(ini, name);
+        EXPECT_EQ(recordedProgramName(ini), name);
+    }
+    // Readers of the GBK file see the name as far as GBK holds it.
+    recordRunningProgram(ini, "런처");
+    EXPECT_EQ(readProfileString(ini, "程序", "程序名称"), "??");
+}
+
+TEST_F(UpdateIniTest, AGbkNameStaysAsItWasAndNoStaleNameComesBack)
+{
+    recordRunningProgram(ini, "런처");
+    recordRunningProgram(ini, "中文.exe");
+    EXPECT_EQ(recordedProgramName(ini), "中文.exe");
+    EXPECT_NE(readFile(ini).find("\xd6\xd0\xce\xc4.exe"), std::string::npos) << "kept in GBK";
+
+    // A writer that knows only the GBK name renames the program; its name wins.
+    recordRunningProgram(ini, "런처");
+    ASSERT_TRUE(writeProfileString(ini, "程序", "程序名称", "Corvella"));
+    EXPECT_EQ(recordedProgramName(ini), "Corvella");
+}
+
 TEST_F(UpdateIniTest, CutsLongValuesAtACharacterBoundary)
 {
     struct Case {

@@ -186,6 +186,8 @@ protected:
 
 TEST_F(WholeUpdaterTest, ClosingTheProgressWindowEndsTheUpdaterWithoutInstalling)
 {
+    run.write("MyLauncher", "old program");
+    updatecheck::recordRunningProgram(location.file("update.ini"), "MyLauncher");
     const std::string bytes = newPackage() + std::string(200'000, 'x');
     QTimer closer;
     closer.setInterval(20);
@@ -200,9 +202,10 @@ TEST_F(WholeUpdaterTest, ClosingTheProgressWindowEndsTheUpdaterWithoutInstalling
 
     EXPECT_EQ(runWith(bytes, ServerBehaviour::TricklesParts, promiseFor(bytes, maker)), 0);
     EXPECT_TRUE(prompter.shown().empty());
-    EXPECT_TRUE(launcher.runs.empty());
+    // The user left the launcher to update it: it comes back.
+    EXPECT_EQ(launcher.runs, std::vector<std::string>{"\"" + location.file("MyLauncher") + "\""});
     EXPECT_FALSE(fs::exists(package()));
-    EXPECT_FALSE(fs::exists(location.file("MyLauncher")));
+    EXPECT_EQ(readFile(location.file("MyLauncher")), "old program");
 }
 
 // The user left the launcher to update it; when nothing could be installed, it comes back.

@@ -122,4 +122,13 @@ void PosixLauncher::openThroughShell(const std::string& file)
     startDetached(openArguments(file, desktop_));
 }
 
+bool PosixLauncher::startProgram(const std::string& program,
+                                 const std::vector<std::string>& arguments)
+{
+    QStringList rest;
+    for (const std::string& argument : arguments)
+        rest << QString::fromStdString(argument);
+    return !program.empty() && QProcess::startDetached(QString::fromStdString(program), rest);
+}
+
 } // namespace corvella::platform::posix

@@ -26,6 +26,8 @@ public:
     explicit PosixLauncher(Desktop desktop = Desktop::current()) : desktop_(std::move(desktop)) {}
     void runProgram(const std::string& commandLine) override;
     void openThroughShell(const std::string& file) override;
+    bool startProgram(const std::string& program,
+                      const std::vector<std::string>& arguments) override;
 
 private:
     Desktop desktop_;

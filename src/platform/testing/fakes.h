@@ -61,7 +61,15 @@ class FakeLauncher final : public Launcher {
 public:
     void runProgram(const std::string& commandLine) override { runs.push_back(commandLine); }
     void openThroughShell(const std::string& file) override { opens.push_back(file); }
+    // Kept in `runs` as commandLineOf writes them, whether or not they "start".
+    bool startProgram(const std::string& program,
+                      const std::vector<std::string>& arguments) override
+    {
+        runs.push_back(commandLineOf(program, arguments));
+        return startsPrograms;
+    }
 
+    bool startsPrograms = true;
     std::vector<std::string> runs;
     std::vector<std::string> opens;
 };
