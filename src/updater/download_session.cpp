@@ -141,6 +141,11 @@ std::size_t DownloadSession::receive(Transfer& transfer, const char* data, std::
     if (transfer.role == Role::Probe)
         return size; // only its headers matter
     const auto length = static_cast<std::int64_t>(size);
+    // A server that never said how much it sends is held to the promise byte by byte.
+    if (beyondLimit(transfer.next + length)) {
+        transfer.answer = Answer::TooLarge;
+        return 0;
+    }
     if (transfer.limit >= 0 && length > transfer.limit - transfer.next) {
         transfer.answer = Answer::WrongRange;
         return 0;
@@ -172,6 +177,8 @@ DownloadSession::Answer DownloadSession::classify(Transfer& transfer)
         if (status == 206) {
             if (!range || range->total <= 0 || !answersRange(*range, {0, 0}, range->total))
                 return Answer::WrongRange;
+            if (beyondLimit(range->total))
+                return Answer::TooLarge;
             size_ = range->total;
             announceSize(size_);
             return Answer::Accepted;
@@ -199,6 +206,8 @@ DownloadSession::Answer DownloadSession::acceptWhole(Transfer& transfer)
     curl_off_t length = -1;
     curl_easy_getinfo(transfer.easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     transfer.limit = length >= 0 ? static_cast<std::int64_t>(length) : -1;
+    if (beyondLimit(transfer.limit))
+        return Answer::TooLarge;
     if (length >= 0)
         announceSize(transfer.limit);
     return Answer::Accepted;
@@ -228,6 +237,7 @@ void DownloadSession::finished(Transfer& transfer, CURLcode result)
     case Answer::Unread: retryOrFail(transfer); return; // no answer at all
     case Answer::Refused: finish(DownloadEnd::Failed); return;
     case Answer::WriteFailed: finish(DownloadEnd::CannotWrite); return;
+    case Answer::TooLarge: finish(DownloadEnd::TooLarge); return;
     case Answer::RangeIgnored:
     case Answer::WrongRange:
         if (transfer.role == Role::Whole)
@@ -323,6 +333,11 @@ long DownloadSession::pollTimeoutMs() const
         }
     }
     return static_cast<long>(wait.count());
+}
+
+bool DownloadSession::beyondLimit(std::int64_t size) const
+{
+    return parameters_.sizeLimit >= 0 && size > parameters_.sizeLimit;
 }
 
 void DownloadSession::announceSize(std::int64_t size)

@@ -49,7 +49,15 @@ public:
 
 private:
     enum class Role { Probe, Part, Whole };
-    enum class Answer { Unread, Accepted, RangeIgnored, WrongRange, Refused, WriteFailed };
+    enum class Answer {
+        Unread,
+        Accepted,
+        RangeIgnored,
+        WrongRange,
+        Refused,
+        WriteFailed,
+        TooLarge
+    };
     class Transfer;
     using Clock = std::chrono::steady_clock;
 
@@ -69,6 +77,7 @@ private:
     void restartDue();
     long pollTimeoutMs() const;
     void announceSize(std::int64_t size);
+    bool beyondLimit(std::int64_t size) const;
     void finish(DownloadEnd end);
 
     CURLM* multi_;

@@ -25,13 +25,17 @@ struct DownloadParameters {
     long receiveTimeoutMs = 10000; // no byte for this long gives a connection up
     long stopWaitMs = 1000;
     std::size_t readBlock = 10240;
+    // The size the package was promised to have, -1 for none: a server announcing or sending
+    // more ends the task with TooLarge as soon as it shows, instead of filling the disk.
+    std::int64_t sizeLimit = -1;
     Notify notify;
 };
 
 // How the download task ended, readable after TaskEnded. Failed is the network's fault (no
 // connection, a refusal, answers that never completed); CannotWrite is the local disk's (the
 // target could not be created, or a write or truncation of it failed).
-enum class DownloadEnd { Running, Complete, Failed, Stopped, CannotWrite };
+// TooLarge: the server announced or sent more than the size limit.
+enum class DownloadEnd { Running, Complete, Failed, Stopped, CannotWrite, TooLarge };
 
 // Downloads one file over HTTP on threads of its own, in up to `connections` ranged parts.
 // The counters may be read from any thread at any time.

@@ -1,5 +1,7 @@
 #include "updater/update_session.h"
 
+#include "updatecheck/package_promise.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -8,6 +10,8 @@ namespace corvella::updater {
 namespace {
 constexpr const char* downloadFailedMessage =
     "升级包下载失败（网络中断或服务器无法访问），未安装任何文件，原版本保持不变。";
+constexpr const char* tooLargeMessage =
+    "服务器发送的升级包超出了版本信息给出的大小，下载已停止，未安装任何文件，原版本保持不变。";
 constexpr const char* cannotSaveMessage =
     "升级包无法保存到程序文件夹（磁盘空间不足、没有写入权限，或旧的“temp.zip”无法删除），"
     "未安装任何文件，原版本保持不变。";
@@ -45,6 +49,8 @@ bool UpdateSession::start()
     DownloadParameters parameters;
     parameters.source = plan_.packageUrl;
     parameters.targetFile = packageFile();
+    if (const auto promised = updatecheck::readPromise(plan_.promise))
+        parameters.sizeLimit = static_cast<std::int64_t>(promised->size);
     parameters.notify = [this](int kind, std::int64_t value) {
         return onNotification(kind, value);
     };
@@ -85,6 +91,8 @@ void UpdateSession::verifyAndInstall()
         removeFile(saved);
         if (end == DownloadEnd::Failed)
             emit ended(false, QString::fromUtf8(downloadFailedMessage));
+        else if (end == DownloadEnd::TooLarge)
+            emit ended(false, QString::fromUtf8(tooLargeMessage));
         else if (end != DownloadEnd::Stopped)
             emit ended(false, QString::fromUtf8(cannotSaveMessage));
         return;

@@ -207,6 +207,45 @@ INSTANTIATE_TEST_SUITE_P(
                   21}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A package that grows past the size the manifest promised is stopped as soon as that shows:
+// from the size a server announces, or byte by byte from one that announces none.
+TEST(Downloader, APackageBeyondItsPromisedSizeIsStoppedThere)
+{
+    const std::string package = packageBytes(300'000);
+    const struct {
+        const char* what;
+        ServerBehaviour behaviour;
+        std::int64_t limit;
+        DownloadEnd end;
+    } cases[] = {
+        {"size announced in the range answer", ServerBehaviour::Honest, 299'999,
+         DownloadEnd::TooLarge},
+        {"size announced as the length", ServerBehaviour::IgnoresRange, 100'000,
+         DownloadEnd::TooLarge},
+        {"no size announced", ServerBehaviour::StreamsWhole, 100'000, DownloadEnd::TooLarge},
+        {"exactly as promised, no size announced", ServerBehaviour::StreamsWhole, 300'000,
+         DownloadEnd::Complete},
+        {"exactly as promised", ServerBehaviour::Honest, 300'000, DownloadEnd::Complete},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempFolder folder;
+        const PackageServer server(package, c.behaviour);
+        Notifications notifications;
+        Downloader downloader;
+        auto parameters = parametersFor(server.url(), folder.file("temp.zip"), notifications);
+        parameters.sizeLimit = c.limit;
+        ASSERT_TRUE(downloader.addTask(std::move(parameters)));
+        ASSERT_TRUE(notifications.waitForEnd());
+
+        EXPECT_EQ(downloader.end(), c.end);
+        EXPECT_EQ(notifications.count(TaskEnded), 1);
+        EXPECT_LE(downloader.bytesReceived(), c.limit);
+        if (c.end == DownloadEnd::Complete)
+            EXPECT_TRUE(readFile(folder.file("temp.zip")) == package);
+    }
+}
+
 TEST(Downloader, ServerGoneFailsAndStillEndsOnce)
 {
     const TempFolder folder;

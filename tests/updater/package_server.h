@@ -33,6 +33,7 @@ enum class ServerBehaviour {
     CutsPartsOnce,      // each part's first answer stops half way
     CutsPartsAlways,
     TricklesParts, // slowly, until the client goes
+    StreamsWhole,  // every request gets the whole file with 200, in chunks, its length unsaid
 };
 
 struct SeenRequest {
@@ -90,6 +91,8 @@ private:
         const_cast<httplib::Request&>(request).ranges.clear();
 
         const auto size = static_cast<long long>(package_.size());
+        if (behaviour_ == ServerBehaviour::StreamsWhole)
+            return streamWhole(response);
         if (ranges.empty() || behaviour_ == ServerBehaviour::IgnoresRange)
             return whole(response);
         if (size == 0) {
@@ -120,6 +123,7 @@ private:
             return cutPart(response, first, last);
         case ServerBehaviour::CutsPartsAlways: return cutPart(response, first, last);
         case ServerBehaviour::TricklesParts: return tricklePart(response, first, last);
+        case ServerBehaviour::StreamsWhole: return streamWhole(response);
         }
     }
 
@@ -138,6 +142,19 @@ private:
     {
         response.status = 200;
         response.set_content(package_, "application/zip");
+    }
+    void streamWhole(httplib::Response& response) const
+    {
+        response.status = 200;
+        response.set_chunked_content_provider(
+            "application/zip", [this](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= package_.size()) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(package_.data() + offset,
+                                  std::min<std::size_t>(package_.size() - offset, 4096));
+            });
     }
     void part(httplib::Response& response, long long first, long long last) const
     {
