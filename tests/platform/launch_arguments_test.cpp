@@ -1,8 +1,13 @@
 #include "platform/posix/posix_launcher.h"
+#include "support/temp_folder.h"
 
 #include <QDir>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace corvella::platform::posix {
 namespace {
@@ -39,6 +44,36 @@ TEST(LaunchArguments, ExplorerAloneOpensTheHomeFolder)
 {
     EXPECT_EQ(launchArguments("explorer ", bareDesktop),
               (Args{"xdg-open", QDir::homePath().toStdString()}));
+}
+
+} // namespace
+} // namespace corvella::platform::posix
+
+namespace corvella::platform::posix {
+namespace {
+
+// The updater lives in the run folder, and a Linux folder name may hold double quotes: the
+// program and its arguments reach it as they stand, and a program that cannot start says so.
+TEST(PosixLauncher, StartsAProgramWhosePathHoldsQuotesWithItsArgumentsAsTheyStand)
+{
+    namespace fs = std::filesystem;
+    const corvella::testing::TempFolder folder;
+    const fs::path runFolder = folder.path() / "my \"run\" folder";
+    fs::create_directories(runFolder);
+    const fs::path program = runFolder / "update";
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s|' \"$0\" \"$@\" > \"$0.args\"\n";
+    fs::permissions(program, fs::perms::owner_all);
+    PosixLauncher launcher;
+
+    ASSERT_TRUE(launcher.startProgram(program.string(), {"在线升级器", "lumiv2009106"}));
+    const std::string written = program.string() + ".args";
+    for (int look = 0; look < 200 && corvella::testing::readFile(written).empty(); ++look)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(corvella::testing::readFile(written), program.string() + "|在线升级器|lumiv2009106|");
+
+    EXPECT_FALSE(launcher.startProgram((runFolder / "missing").string(), {}));
+    fs::permissions(program, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(launcher.startProgram(program.string(), {}));
 }
 
 } // namespace

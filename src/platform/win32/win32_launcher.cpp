@@ -26,6 +26,47 @@ void Win32Launcher::runProgram(const std::string& commandLine)
     CloseHandle(started.hProcess);
 }
 
+namespace {
+// One argument as the C runtime splits it back: in double quotes, a quote escaped, and the
+// backslashes before a quote (or before the closing one) doubled.
+std::wstring quoted(const std::wstring& argument)
+{
+    std::wstring text = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        text.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        text += c;
+    }
+    text.append(2 * backslashes, L'\\');
+    return text + L"\"";
+}
+} // namespace
+
+bool Win32Launcher::startProgram(const std::string& program,
+                                 const std::vector<std::string>& arguments)
+{
+    const std::wstring application = toWide(program);
+    if (application.empty())
+        return false;
+    std::wstring line = quoted(application);
+    for (const std::string& argument : arguments)
+        line += L" " + quoted(toWide(argument));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &started))
+        return false;
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return true;
+}
+
 void Win32Launcher::openThroughShell(const std::string& file)
 {
     if (file.empty())

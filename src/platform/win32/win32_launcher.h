@@ -11,6 +11,8 @@ class Win32Launcher final : public Launcher {
 public:
     void runProgram(const std::string& commandLine) override;
     void openThroughShell(const std::string& file) override;
+    bool startProgram(const std::string& program,
+                      const std::vector<std::string>& arguments) override;
 };
 
 } // namespace corvella::platform::win32
