@@ -16,17 +16,25 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils x11-apps xterm imagemagick dbus-daemon
   fonts-wqy-microhei tzdata qt6-translations-l10n
-  python3 unicode-data
+  python3 unicode-data locales
 )
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update
+  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update
-$sudo apt-get install -y --no-install-recommends "${missing[@]}"
+# A Turkish locale lowers 'I' to a dotless i: the tests check under it that file endings are
+# read by A to Z alone (they are skipped where the locale cannot be made).
+if ! locale -a 2>/dev/null | grep -qix 'tr_TR.iso88599'; then
+  $sudo localedef -i tr_TR -f ISO-8859-9 tr_TR.ISO-8859-9 2>/dev/null ||
+    echo "deps: no Turkish locale made"
+fi

@@ -1,6 +1,7 @@
 #include "intake/drop_rules.h"
 
-#include <cctype>
+#include "common/ascii_case.h"
+
 #include <string_view>
 #include <vector>
 
@@ -27,13 +28,8 @@ std::string fileNameOf(const std::string& dropped)
 bool isExeAt(const std::string& text, std::size_t at)
 {
     constexpr std::string_view exe = ".exe";
-    if (text.size() - at < exe.size())
-        return false;
-    for (std::size_t i = 0; i < exe.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[at + i])) != exe[i])
-            return false;
-    }
-    return true;
+    return text.size() - at >= exe.size() &&
+           common::equalIgnoringAsciiCase(std::string_view(text).substr(at, exe.size()), exe);
 }
 
 // Every ".exe", letter case ignored, left to right; what the removal joins is not looked at
@@ -68,19 +64,6 @@ std::vector<std::string> pathParts(const std::string& command)
     return parts;
 }
 
-bool endsWithIgnoringCase(std::string_view text, std::string_view ending)
-{
-    if (text.size() < ending.size())
-        return false;
-    text.remove_prefix(text.size() - ending.size());
-    for (std::size_t i = 0; i < ending.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) !=
-            std::tolower(static_cast<unsigned char>(ending[i])))
-            return false;
-    }
-    return true;
-}
-
 // Linux programs carry no ending: an ELF binary, a script with its #! line. An AppImage carries
 // one that says no more than "program".
 constexpr std::string_view appImageEnding = ".AppImage";
@@ -88,7 +71,7 @@ constexpr std::string_view appImageEnding = ".AppImage";
 bool namedLikeProgram(const std::string& fileName)
 {
     return fileName.find('.') == std::string::npos ||
-           endsWithIgnoringCase(fileName, appImageEnding);
+           common::endsWithIgnoringAsciiCase(fileName, appImageEnding);
 }
 
 DropOutcome applyProgram(const std::string& dropped, IntakePrefill& prefill)
@@ -155,7 +138,7 @@ DropOutcome applyDrop(const std::string& dropped, IntakePrefill& prefill,
         return applyProgram(dropped, prefill);
     const std::string fileName = fileNameOf(dropped);
     if (namedLikeProgram(fileName) && readers.isProgramFile && readers.isProgramFile(dropped)) {
-        if (endsWithIgnoringCase(prefill.name, appImageEnding))
+        if (common::endsWithIgnoringAsciiCase(prefill.name, appImageEnding))
             prefill.name.resize(prefill.name.size() - appImageEnding.size());
         return applyProgram(dropped, prefill);
     }

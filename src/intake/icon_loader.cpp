@@ -1,5 +1,6 @@
 #include "intake/icon_loader.h"
 
+#include "common/ascii_case.h"
 #include "intake/desktop_entry.h"
 #include "intake/file_bytes.h"
 #include "intake/icon_group.h"
@@ -14,7 +15,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 namespace corvella::intake {
@@ -45,10 +45,7 @@ std::optional<std::string> readIconSource(const fs::path& path,
 
 std::string lowerExtension(const fs::path& path)
 {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
+    return common::asciiLowered(path.extension().string());
 }
 
 bool looksLikeIconSource(std::string_view bytes)

@@ -1,5 +1,6 @@
 #include "intake/icon_preview.h"
 
+#include "common/ascii_case.h"
 #include "intake/file_bytes.h"
 #include "intake/icon_group.h"
 #include "intake/icon_loader.h"
@@ -8,7 +9,6 @@
 #include <QByteArray>
 
 #include <algorithm>
-#include <cctype>
 #include <initializer_list>
 #include <string_view>
 
@@ -18,19 +18,8 @@ namespace {
 
 std::string lastThreeLowered(const std::string& path)
 {
-    std::string ending = path.substr(path.size() - std::min<std::size_t>(path.size(), 3));
-    std::transform(ending.begin(), ending.end(), ending.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ending;
-}
-
-bool endsWithLowered(const std::string& path, std::string_view ending)
-{
-    if (path.size() < ending.size())
-        return false;
-    return std::equal(
-        ending.begin(), ending.end(), path.end() - static_cast<long>(ending.size()),
-        [](char wanted, char c) { return wanted == std::tolower(static_cast<unsigned char>(c)); });
+    return common::asciiLowered(
+        std::string_view(path).substr(path.size() - std::min<std::size_t>(path.size(), 3)));
 }
 
 // Pictures and launchers are no icon sources of the Windows shell, but the list shows them,
@@ -39,7 +28,7 @@ bool shownAsInTheList(const std::string& path)
 {
     return std::ranges::any_of(
         std::initializer_list<std::string_view>{".png", ".svg", ".xpm", ".desktop"},
-        [&](std::string_view ending) { return endsWithLowered(path, ending); });
+        [&](std::string_view ending) { return common::endsWithIgnoringAsciiCase(path, ending); });
 }
 
 std::optional<IconGroup> firstIconGroup(const std::string& path)

@@ -1,5 +1,6 @@
 #include "intake/shell_link.h"
 
+#include "common/ascii_case.h"
 #include "common/gbk.h"
 #include "intake/byte_view.h"
 #include "intake/file_bytes.h"
@@ -8,7 +9,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <vector>
 
@@ -317,13 +317,6 @@ std::optional<ShellLink> parseShellLink(std::string_view bytes)
 
 namespace {
 
-std::string lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // A relative path in a link is relative to the folder of the link file itself.
 std::string resolvedAgainstLink(std::string relative, const std::string& linkPath)
 {
@@ -337,7 +330,7 @@ std::string resolvedAgainstLink(std::string relative, const std::string& linkPat
 ShortcutInfo readShellShortcut(const std::string& path)
 {
     const std::string linkPath =
-        lowered(path).find(".lnk") == std::string::npos ? path + ".lnk" : path;
+        common::asciiLowered(path).find(".lnk") == std::string::npos ? path + ".lnk" : path;
     const auto bytes = readWholeFile(linkPath, maxShortcutBytes);
     if (!bytes)
         return {};

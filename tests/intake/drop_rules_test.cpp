@@ -1,5 +1,6 @@
 #include "intake/drop_rules.h"
 #include "intake/shortcut_readers.h"
+#include "support/user_locale.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -245,6 +246,18 @@ TEST(DropRulesTest, EachDropSetsThePrefillAndNamesTheEditor)
         EXPECT_EQ(outcome.closeRecordset, c.closeRecordset) << c.what;
         EXPECT_EQ(outcome.setAddMode, c.setAddMode) << c.what;
     }
+}
+
+// Endings are told apart by A to Z alone, whatever the user's locale lowers letters to.
+TEST(DropRulesTest, EndingsAreReadTheSameUnderATurkishLocale)
+{
+    const testing::UserCharacterLocale turkish(testing::turkishLocales);
+    if (!turkish.active())
+        GTEST_SKIP() << "no Turkish locale on this machine";
+    IntakePrefill prefill = earlier;
+    EXPECT_EQ(applyDrop("/d/run.appimage", prefill, files.readers()).editor, EditorToOpen::Program);
+    EXPECT_EQ(prefill.name, "run");
+    EXPECT_EQ(prefill.programPath, "/d/run.appimage");
 }
 
 TEST(DropRulesTest, PrefillKeepsWhatNoLaterDropWrote)

@@ -2,6 +2,7 @@
 #include "intake/icon_group.h"
 #include "intake/icon_preview.h"
 #include "support/temp_folder.h"
+#include "support/user_locale.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -65,6 +66,16 @@ TEST(IconPreviewTest, FirstImageOfTheFirstGroup)
 }
 
 // The list shows pictures and launchers, so the picture does too.
+TEST(IconPreviewTest, UpperCaseEndingsUnderATurkishLocale)
+{
+    const testing::UserCharacterLocale turkish(testing::turkishLocales);
+    if (!turkish.active())
+        GTEST_SKIP() << "no Turkish locale on this machine";
+    const TempFolder folder;
+    EXPECT_FALSE(iconPreview(folder.write("TWO.ICO", twoImageIco)).isNull());
+    EXPECT_FALSE(iconPreview(folder.write("SET.ICL", peWithTwoGroups())).isNull());
+}
+
 TEST(IconPreviewTest, PicturesAndLaunchersShowAsInTheList)
 {
     const TempFolder folder;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace corvella::common {
+
+// Letter case of file endings and markers, A to Z only. std::tolower follows the C locale that
+// the toolkit sets from the user's environment: under a Turkish one 'I' is not lowered to 'i'
+// (or becomes a byte of its own), and other single-byte locales lower bytes of UTF-8 texts.
+constexpr char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+inline std::string asciiLowered(std::string_view text)
+{
+    std::string lowered(text);
+    std::ranges::transform(lowered, lowered.begin(), asciiLower);
+    return lowered;
+}
+
+constexpr bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(a, b, {}, asciiLower, asciiLower);
+}
+
+constexpr bool endsWithIgnoringAsciiCase(std::string_view text, std::string_view ending)
+{
+    return text.size() >= ending.size() &&
+           equalIgnoringAsciiCase(text.substr(text.size() - ending.size()), ending);
+}
+
+} // namespace corvella::common
