@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 
 #include <atomic>
 #include <future>
@@ -119,6 +120,25 @@ TEST_F(UpdateCheckTest, CancelGoesOnWithTheFilesWritten)
     window.reset(); // the address store is written in the background until the program ends
     EXPECT_EQ(std::get<std::string>(updatecheck::readManifestUrl(run.folder.file("address.dll"),
                                                                  settings.addressPassword)),
+              settings.manifestUrl);
+}
+
+TEST_F(UpdateCheckTest, TheAddressStoreIsWrittenOnceTheWindowRunsNotOnlyAtTheEnd)
+{
+    namespace fs = std::filesystem;
+    settings.addressPassword = "address-password";
+    const std::string store = run.folder.file("address.dll");
+    ASSERT_TRUE(
+        updatecheck::createAddressStore(store, settings.addressPassword, "http://old.example/"));
+    const auto created = fs::last_write_time(store);
+    body = manifest(updatecheck::programVersion, "");
+    ASSERT_TRUE(makeWindow().start().running);
+    // Looked at without opening it, which would stand in the writer's way: written, and the
+    // writing finished.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return fs::last_write_time(store) != created && !fs::exists(store + "-journal"); },
+        30000));
+    EXPECT_EQ(std::get<std::string>(updatecheck::readManifestUrl(store, settings.addressPassword)),
               settings.manifestUrl);
 }
 
