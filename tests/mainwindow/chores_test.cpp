@@ -190,6 +190,8 @@ protected:
 
 TEST_F(ChoresTest, ASlidingBannerRepaintsOnlyTheColumnItLeaves)
 {
+    // The clock would repaint its own part of the status bar in between.
+    findNamed<common::PeriodTimer>(*window, "时钟_显示时间")->setPeriod(0);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     tick("时钟1");
