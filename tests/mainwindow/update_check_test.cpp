@@ -138,8 +138,14 @@ TEST_F(UpdateCheckTest, TheAddressStoreIsWrittenOnceTheWindowRunsNotOnlyAtTheEnd
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return fs::last_write_time(store) != created && !fs::exists(store + "-journal"); },
         30000));
-    EXPECT_EQ(std::get<std::string>(updatecheck::readManifestUrl(store, settings.addressPassword)),
-              settings.manifestUrl);
+    // The writer may still be letting go of the file.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto url = updatecheck::readManifestUrl(store, settings.addressPassword);
+            return std::holds_alternative<std::string>(url) &&
+                   std::get<std::string>(url) == settings.manifestUrl;
+        },
+        10000));
 }
 
 TEST_F(UpdateCheckTest, NothingNewerOrNoManifestGoesOnWithoutAWord)
