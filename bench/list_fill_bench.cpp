@@ -3,7 +3,7 @@
 // search box's search over the same entries (named "程序 N"), by name and by pinyin, for a text
 // that finds none of them (the cost of looking) and one that finds them all (with the fill).
 #include "bench_catalogue.h"
-#include "catalog/catalog_store.h"
+#include "catalog/catalog.h"
 #include "intake/icon_loader.h"
 #include "mainwindow/category_browser.h"
 #include "mainwindow/entry_list_widget.h"
@@ -32,7 +32,7 @@ struct Fixture {
     catalog::Connection connection;
     platform::testing::ScriptedPrompter prompter;
     platform::testing::FakeLauncher launcher;
-    catalog::Recordset recordset{connection, prompter};
+    catalog::Recordset recordset{connection};
     mainwindow::MainState state;
     mainwindow::EntryListWidget list{state.iconImages, nullptr};
     intake::IconCache cache;

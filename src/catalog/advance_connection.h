@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/catalog_store.h"
+#include "catalog/connection.h"
 
 #include <future>
 #include <memory>

@@ -1,23 +1,13 @@
 #include "catalog/menu_file.h"
 
-#include "catalog/catalog_store.h"
+#include "catalog/connection.h"
+#include "catalog/keyed_store.h"
 #include "catalog/prepared_statement.h"
 #include "catalog/statements.h"
-
-#include <QFile>
-#include <QTemporaryFile>
-
-#include <filesystem>
-#include <memory>
 
 namespace corvella::catalog {
 
 namespace {
-
-struct DatabaseCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
 
 // The five columns in their order, each followed by `suffix`.
 std::string columnList(const std::string& suffix = {})
@@ -37,26 +27,17 @@ bool insertEntry(sqlite3* db, const MenuEntry& entry)
                    {entry.category, entry.name, entry.path, entry.iconPath, entry.address});
 }
 
-bool fillNewCatalogue(const std::string& path, const std::string& password,
-                      const std::vector<MenuEntry>& entries)
+bool fillNewCatalogue(sqlite3* db, const std::vector<MenuEntry>& entries)
 {
-    sqlite3* handle = nullptr;
-    const int opened = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
-    const Database db(handle);
-    if (opened != SQLITE_OK)
-        return false;
-    if (!password.empty() &&
-        sqlite3_key(db.get(), password.data(), static_cast<int>(password.size())) != SQLITE_OK)
-        return false;
     const std::string schema =
         "CREATE TABLE " + quoteIdentifier(tableName) + " (" + columnList(" TEXT") + ")";
-    if (!execute(db.get(), "BEGIN") || !execute(db.get(), schema))
+    if (!execute(db, "BEGIN") || !execute(db, schema))
         return false;
     for (const auto& entry : entries) {
-        if (!insertEntry(db.get(), entry))
+        if (!insertEntry(db, entry))
             return false;
     }
-    return execute(db.get(), "COMMIT");
+    return execute(db, "COMMIT");
 }
 
 } // namespace
@@ -64,20 +45,7 @@ bool fillNewCatalogue(const std::string& path, const std::string& password,
 bool createMenuFile(const std::string& path, const std::string& password,
                     const std::vector<MenuEntry>& entries)
 {
-    std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, error)))
-        return false;
-    // Built beside its final place under a scratch name, so a failure leaves nothing behind
-    // and the catalogue appears whole; the scratch file is removed whatever happens.
-    QTemporaryFile scratch(QString::fromStdString(path) + QStringLiteral(".XXXXXX"));
-    if (!scratch.open())
-        return false;
-    const QString scratchName = scratch.fileName();
-    scratch.close();
-    if (!fillNewCatalogue(scratchName.toStdString(), password, entries))
-        return false;
-    // Refuses to replace a file that appeared in the meantime.
-    return QFile::rename(scratchName, QString::fromStdString(path));
+    return createKeyed(path, password, [&](sqlite3* db) { return fillNewCatalogue(db, entries); });
 }
 
 bool addMenuEntry(const std::string& path, const std::string& password, const MenuEntry& entry)

@@ -88,20 +88,6 @@ bool execute(sqlite3* db, std::string_view sql, const std::vector<Value>& values
     return result == SQLITE_DONE;
 }
 
-std::string quoteIdentifier(std::string_view name)
-{
-    // Grave accents, not double quotes: a double-quoted name that matches no column would be
-    // taken for a text, and a statement on a damaged table would quietly match nothing.
-    std::string quoted = "`";
-    for (const char c : name) {
-        quoted += c;
-        if (c == '`')
-            quoted += '`';
-    }
-    quoted += '`';
-    return quoted;
-}
-
 std::string errorText(sqlite3* db)
 {
     return textOrEmpty(sqlite3_errmsg(db));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalog/keyed_store.h"
+
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
@@ -44,9 +46,6 @@ private:
 
 // Runs a statement that returns no rows, to its end.
 bool execute(sqlite3* db, std::string_view sql, const std::vector<Value>& values = {});
-
-// A name in double quotes, safe to place in a statement whatever it holds.
-std::string quoteIdentifier(std::string_view name);
 
 std::string errorText(sqlite3* db);
 

@@ -5,8 +5,9 @@
 #include <string>
 
 namespace corvella::catalog {
-class Recordset;
-}
+class Catalog;
+struct Entry;
+} // namespace corvella::catalog
 namespace corvella::common {
 class FileChooser;
 class Prompter;
@@ -16,10 +17,10 @@ namespace corvella::intake {
 
 class EntryHost;
 
-// What an entry editor works with: the catalogue's recordset, the browser that lists entries,
+// What an entry editor works with: the catalogue, the browser that lists entries,
 // the user's dialogs and the program state the drops and menu commands leave behind.
 struct EditorContext {
-    catalog::Recordset& recordset;
+    catalog::Catalog& catalog;
     EntryHost& host;
     common::Prompter& prompter;
     common::FileChooser& files;

@@ -1,8 +1,9 @@
 #include "intake/program_editor.h"
 
-#include "catalog/catalog_store.h"
+#include "catalog/catalog.h"
 #include "common/file_chooser.h"
 #include "common/prompter.h"
+#include "intake/catalogue_failure.h"
 #include "intake/editor_layout.h"
 #include "intake/entry_host.h"
 #include "intake/icon_preview.h"
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace corvella::intake {
 
@@ -89,18 +92,16 @@ void ProgramEditor::showIconPreview(const std::string& path)
 // worth a warning; it is only a warning.
 void ProgramEditor::warnOfDuplicateName()
 {
-    auto& recordset = context_.recordset;
     const auto& name = context_.prefill.name;
-    recordset.open(catalog::nameLookup(name));
-    recordset.moveFirst();
-    for (int row = recordset.recordCount(); row > 0; --row) {
-        if (recordset.readField(catalog::column::name) == name) {
-            context_.prompter.show({duplicateNameWarning, "提示：", common::MessageIcon::Warning});
-            break;
-        }
-        recordset.moveNext();
+    const auto found = context_.catalog.entries(catalog::nameLookup(name));
+    if (const auto* failure = std::get_if<catalog::Failure>(&found)) {
+        showStoreText(context_.prompter, *failure);
+        return;
     }
-    recordset.close();
+    const auto& entries = std::get<std::vector<catalog::Entry>>(found);
+    if (std::any_of(entries.begin(), entries.end(),
+                    [&](const catalog::Entry& entry) { return entry.name == name; }))
+        context_.prompter.show({duplicateNameWarning, "提示：", common::MessageIcon::Warning});
 }
 
 void ProgramEditor::fillForAdding()
@@ -119,17 +120,17 @@ void ProgramEditor::fillForAdding()
 void ProgramEditor::fillForModifying()
 {
     showMode(false);
-    auto& recordset = context_.recordset;
-    recordset.open(catalog::nameLookup(context_.host.selectedCaption()));
-    const auto field = [&](const char* column) {
-        return QString::fromStdString(recordset.readField(column));
-    };
-    编辑框_程序名称->setText(field(catalog::column::name));
-    组合框_分类->setCurrentText(field(catalog::column::category));
-    编辑框_程序路径->setText(field(catalog::column::path));
-    编辑框_图标路径->setText(field(catalog::column::iconPath));
-    showIconPreview(recordset.readField(catalog::column::path));
-    recordset.close();
+    auto found = context_.catalog.entryNamed(context_.host.selectedCaption());
+    catalog::Entry stored;
+    if (const auto* failure = std::get_if<catalog::Failure>(&found))
+        showStoreText(context_.prompter, *failure);
+    else
+        stored = std::get<catalog::Entry>(std::move(found));
+    编辑框_程序名称->setText(QString::fromStdString(stored.name));
+    组合框_分类->setCurrentText(QString::fromStdString(stored.category));
+    编辑框_程序路径->setText(QString::fromStdString(stored.path));
+    编辑框_图标路径->setText(QString::fromStdString(stored.iconPath));
+    showIconPreview(stored.path);
 }
 
 void ProgramEditor::confirm()
@@ -152,31 +153,34 @@ void ProgramEditor::showMode(bool adding)
     按钮_添加->setText(adding ? addModeWord : modifyModeWord);
 }
 
+catalog::Entry ProgramEditor::enteredEntry() const
+{
+    return {.category = 组合框_分类->currentText().toStdString(),
+            .name = text(编辑框_程序名称),
+            .path = text(编辑框_程序路径),
+            .iconPath = text(编辑框_图标路径)};
+}
+
 void ProgramEditor::add()
 {
-    auto& recordset = context_.recordset;
-    if (!recordset.open(catalog::programInsert(组合框_分类->currentText().toStdString(),
-                                               text(编辑框_程序名称), text(编辑框_程序路径),
-                                               text(编辑框_图标路径)))) {
+    if (const auto added = context_.catalog.addProgram(enteredEntry()); !added) {
+        showStoreText(context_.prompter, added.failure());
         context_.prompter.inform("添加失败!", common::MessageIcon::Error);
         return;
     }
-    recordset.close();
     context_.host.listFill(catalog::categoryListing(context_.host.currentCategory()));
     close();
 }
 
 void ProgramEditor::modify()
 {
-    auto& recordset = context_.recordset;
-    if (!catalog::programModification(recordset, context_.host.selectedCaption(),
-                                      text(编辑框_程序名称),
-                                      组合框_分类->currentText().toStdString(),
-                                      text(编辑框_程序路径), text(编辑框_图标路径))) {
+    const auto modified =
+        context_.catalog.modifyProgram(context_.host.selectedCaption(), enteredEntry());
+    if (!modified) {
+        showStoreText(context_.prompter, modified.failure());
         context_.prompter.inform("数据修改失败！", common::MessageIcon::Error);
         return;
     }
-    recordset.close();
     context_.prompter.inform("数据修改成功！", common::MessageIcon::Information);
     context_.host.listFill(catalog::categoryListingLower(context_.host.currentCategory()));
     close();

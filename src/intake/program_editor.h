@@ -29,6 +29,7 @@ private:
     void fillForModifying();
     void confirm();
     void showMode(bool adding);
+    catalog::Entry enteredEntry() const;
     void add();
     void modify();
     void cancel();

@@ -1,7 +1,8 @@
 #include "intake/website_editor.h"
 
-#include "catalog/catalog_store.h"
+#include "catalog/catalog.h"
 #include "common/prompter.h"
+#include "intake/catalogue_failure.h"
 #include "intake/editor_layout.h"
 #include "intake/entry_host.h"
 
@@ -49,15 +50,15 @@ void WebsiteEditor::fillForModifying()
     setWindowTitle("修改网站");
     按钮_添加->setText(modifyModeWord);
     modifiedName_ = context_.host.selectedCaption();
-    auto& recordset = context_.recordset;
-    recordset.open(catalog::nameLookup(modifiedName_));
-    const auto field = [&](const char* column) {
-        return QString::fromStdString(recordset.readField(column));
-    };
-    编辑框_网站名称->setText(field(catalog::column::name));
-    组合框_分类->setCurrentText(field(catalog::column::category));
-    编辑框_网站地址->setText(field(catalog::column::address));
-    recordset.close();
+    auto found = context_.catalog.entryNamed(modifiedName_);
+    catalog::Entry stored;
+    if (const auto* failure = std::get_if<catalog::Failure>(&found))
+        showStoreText(context_.prompter, *failure);
+    else
+        stored = std::get<catalog::Entry>(std::move(found));
+    编辑框_网站名称->setText(QString::fromStdString(stored.name));
+    组合框_分类->setCurrentText(QString::fromStdString(stored.category));
+    编辑框_网站地址->setText(QString::fromStdString(stored.address));
 }
 
 void WebsiteEditor::confirm()
@@ -69,16 +70,22 @@ void WebsiteEditor::confirm()
     mode_ == Mode::Modify ? modify() : add();
 }
 
+catalog::Entry WebsiteEditor::enteredEntry() const
+{
+    return {.category = 组合框_分类->currentText().toStdString(),
+            .name = 编辑框_网站名称->text().toStdString(),
+            .iconPath = context_.websiteIconSource,
+            .address = 编辑框_网站地址->text().toStdString()};
+}
+
 void WebsiteEditor::modify()
 {
-    auto& recordset = context_.recordset;
-    if (!catalog::websiteModification(
-            recordset, modifiedName_, 编辑框_网站名称->text().toStdString(),
-            组合框_分类->currentText().toStdString(), 编辑框_网站地址->text().toStdString())) {
+    if (const auto modified = context_.catalog.modifyWebsite(modifiedName_, enteredEntry());
+        !modified) {
+        showStoreText(context_.prompter, modified.failure());
         context_.prompter.inform("数据修改失败！", common::MessageIcon::Error);
         return;
     }
-    recordset.close();
     context_.prompter.inform("数据修改成功！", common::MessageIcon::Information);
     context_.host.listFill(catalog::categoryListingLower(context_.host.currentCategory()));
     close();
@@ -86,16 +93,12 @@ void WebsiteEditor::modify()
 
 void WebsiteEditor::add()
 {
-    auto& recordset = context_.recordset;
-    if (!catalog::websiteAppend(recordset, 组合框_分类->currentText().toStdString(),
-                                编辑框_网站名称->text().toStdString(),
-                                编辑框_网站地址->text().toStdString(),
-                                context_.websiteIconSource)) {
+    if (const auto added = context_.catalog.addWebsite(enteredEntry()); !added) {
+        showStoreText(context_.prompter, added.failure());
         context_.prompter.inform("数据添加失败！", common::MessageIcon::Error);
         return;
     }
     context_.prompter.inform("数据添加成功！", common::MessageIcon::Information);
-    recordset.close();
     context_.host.listFill(catalog::categoryListing(context_.host.currentCategory()));
     close();
 }

@@ -26,6 +26,7 @@ public:
 private:
     void fillForModifying();
     void confirm();
+    catalog::Entry enteredEntry() const;
     void add();
     void modify();
 

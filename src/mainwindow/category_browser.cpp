@@ -1,7 +1,7 @@
 #include "mainwindow/category_browser.h"
 
-#include "catalog/catalog_store.h"
 #include "common/prompter.h"
+#include "intake/catalogue_failure.h"
 #include "platform/launcher.h"
 
 namespace corvella::mainwindow {
@@ -11,7 +11,7 @@ using common::MessageIcon;
 CategoryBrowser::CategoryBrowser(MainState& state, catalog::Recordset& recordset,
                                  EntryListView& view, common::Prompter& prompter,
                                  platform::Launcher& launcher, Hooks hooks)
-    : state_(state), recordset_(recordset), view_(view), prompter_(prompter), launcher_(launcher),
+    : state_(state), catalog_(recordset), view_(view), prompter_(prompter), launcher_(launcher),
       hooks_(std::move(hooks))
 {
 }
@@ -29,21 +29,17 @@ bool CategoryBrowser::listFill(const catalog::Statement& statement)
     view_.removeAllItems();
     // No item shows an older image now; the newest may still stand in for a missing icon.
     state_.iconImages.keepOnlyNewest();
-    if (!recordset_.open(statement)) {
+    const auto entries = catalog_.entries(statement);
+    if (const auto* failure = std::get_if<catalog::Failure>(&entries)) {
+        intake::showStoreText(prompter_, *failure);
         prompter_.inform("查询失败!", MessageIcon::Error);
         return false;
     }
-    recordset_.moveFirst();
-    const int rows = recordset_.recordCount();
-    for (int row = 0; row < rows; ++row) {
-        const auto iconPath = recordset_.readField(catalog::column::iconPath);
-        const auto name = recordset_.readField(catalog::column::name);
-        addIcon(iconPath);
+    for (const auto& entry : std::get<std::vector<catalog::Entry>>(entries)) {
+        addIcon(entry.iconPath);
         // An entry without an icon shows the image appended last before it.
-        view_.appendItem(name, state_.iconImages.count() - 1);
-        recordset_.moveNext();
+        view_.appendItem(entry.name, state_.iconImages.count() - 1);
     }
-    recordset_.close();
     return true;
 }
 
@@ -54,16 +50,12 @@ void CategoryBrowser::search(const std::string& text)
 
 void CategoryBrowser::launchSelected()
 {
-    recordset_.open(catalog::nameLookup(selectedCaption()));
-    if (state_.currentCategory == catalog::websiteCategory) {
-        const auto address = recordset_.readField(catalog::column::address);
-        recordset_.close();
-        launcher_.runProgram("explorer " + address);
-    } else {
-        const auto path = recordset_.readField(catalog::column::path);
-        recordset_.close();
-        launcher_.runProgram(path);
-    }
+    // A failed lookup, like a name no longer there, starts the empty command line.
+    const auto selected = selectedEntry();
+    if (state_.currentCategory == catalog::websiteCategory)
+        launcher_.runProgram("explorer " + selected.address);
+    else
+        launcher_.runProgram(selected.path);
     if (hooks_.minimiseWindow)
         hooks_.minimiseWindow();
 }
@@ -77,25 +69,31 @@ void CategoryBrowser::deleteSelected()
     const auto name = selectedCaption();
     if (!prompter_.confirm("确定要删除 " + name + " 吗 ?"))
         return;
-    if (!recordset_.open(catalog::nameDelete(name))) {
+    if (const auto removed = catalog_.remove(name); !removed) {
+        intake::showStoreText(prompter_, removed.failure());
         prompter_.inform("数据删除失败!", MessageIcon::Error);
         return;
     }
     view_.removeItem(view_.selectedIndex());
-    recordset_.close();
 }
 
 bool CategoryBrowser::selectedIsWebsite()
 {
     if (!hasSelection())
         return false;
-    recordset_.open(catalog::nameLookup(selectedCaption()));
-    const bool website =
-        recordset_.readField(catalog::column::category) == catalog::websiteCategory ||
-        (recordset_.readField(catalog::column::path).empty() &&
-         !recordset_.readField(catalog::column::address).empty());
-    recordset_.close();
-    return website;
+    const auto selected = selectedEntry();
+    return selected.category == catalog::websiteCategory ||
+           (selected.path.empty() && !selected.address.empty());
+}
+
+catalog::Entry CategoryBrowser::selectedEntry()
+{
+    auto found = catalog_.entryNamed(selectedCaption());
+    if (const auto* failure = std::get_if<catalog::Failure>(&found)) {
+        intake::showStoreText(prompter_, *failure);
+        return {};
+    }
+    return std::get<catalog::Entry>(std::move(found));
 }
 
 std::string CategoryBrowser::selectedCaption() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/statements.h"
+#include "catalog/catalog.h"
 #include "intake/entry_host.h"
 #include "mainwindow/entry_list_view.h"
 #include "mainwindow/main_state.h"
@@ -11,9 +11,6 @@
 #include <functional>
 #include <string>
 
-namespace corvella::catalog {
-class Recordset;
-}
 namespace corvella::common {
 class Prompter;
 }
@@ -29,8 +26,9 @@ inline constexpr std::array<const char*, 8> categoryWords = {
 };
 inline constexpr const char* startCategory = "常用工具";
 
-// The rules of the category browser: listing, search, launch and delete, on the one
-// recordset. Widgets stay outside; the list view is reached through EntryListView.
+// The rules of the category browser: listing, search, launch and delete, through the
+// catalogue's operations on the one recordset. Widgets stay outside; the list view is reached
+// through EntryListView.
 class CategoryBrowser final : public intake::EntryHost {
 public:
     using IconSource = std::function<QImage(const std::string& path)>;
@@ -62,9 +60,12 @@ public:
 
 private:
     void addIcon(const std::string& path);
+    // The selected entry as stored; an empty entry when it cannot be read (the user has been
+    // told why, when the store said).
+    catalog::Entry selectedEntry();
 
     MainState& state_;
-    catalog::Recordset& recordset_;
+    catalog::Catalog catalog_;
     EntryListView& view_;
     common::Prompter& prompter_;
     platform::Launcher& launcher_;

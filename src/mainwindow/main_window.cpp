@@ -33,8 +33,8 @@ namespace corvella::mainwindow {
 
 MainWindow::MainWindow(platform::Services& services, common::RunLocation location,
                        catalog::AdvanceConnection* advance)
-    : services_(services), location_(std::move(location)), advance_(advance),
-      记录集1(数据库连接1, *services.prompter), iconCache_(std::make_unique<intake::IconCache>())
+    : services_(services), location_(std::move(location)), advance_(advance), 记录集1(数据库连接1),
+      catalog_(记录集1), iconCache_(std::make_unique<intake::IconCache>())
 {
     setObjectName("主窗口");
     setWindowTitle("Lumivar");
@@ -229,7 +229,7 @@ void MainWindow::takeDrop(const QStringList& paths)
 
 intake::EditorContext MainWindow::editorContext()
 {
-    return {记录集1,
+    return {catalog_,
             *browser_,
             *services_.prompter,
             *services_.files,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/advance_connection.h"
-#include "catalog/catalog_store.h"
+#include "catalog/catalog.h"
 #include "common/date_time_text.h"
 #include "common/run_location.h"
 #include "mainwindow/banner.h"
@@ -110,6 +110,7 @@ private:
     MainState state_;
     catalog::Connection 数据库连接1;
     catalog::Recordset 记录集1;
+    catalog::Catalog catalog_;
     std::unique_ptr<intake::IconCache> iconCache_;
     std::unique_ptr<CategoryBrowser> browser_;
     std::unique_ptr<ToolbarCommands> toolbar_;

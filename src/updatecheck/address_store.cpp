@@ -1,9 +1,7 @@
 #include "updatecheck/address_store.h"
 
-#include <QFile>
-#include <QTemporaryFile>
+#include "catalog/keyed_store.h"
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
@@ -13,38 +11,12 @@ namespace corvella::updatecheck {
 
 namespace {
 
-struct DatabaseCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+using catalog::quoteIdentifier;
 
 struct StatementFinalizer {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-// Grave accents, as the store's own tools write names; a grave accent inside is doubled.
-std::string quoted(std::string_view name)
-{
-    std::string text = "`";
-    for (const char c : name)
-        text += c == '`' ? std::string("``") : std::string(1, c);
-    return text + "`";
-}
-
-Database open(const std::string& file, const std::string& password, int flags)
-{
-    sqlite3* handle = nullptr;
-    // Even a failed open hands back a handle that must be closed.
-    const int opened = sqlite3_open_v2(file.c_str(), &handle, flags, nullptr);
-    Database db(handle);
-    if (opened != SQLITE_OK)
-        return nullptr;
-    if (!password.empty() &&
-        sqlite3_key(db.get(), password.data(), static_cast<int>(password.size())) != SQLITE_OK)
-        return nullptr;
-    return db;
-}
 
 // ?1 takes `text` when given.
 Statement prepare(sqlite3* db, const std::string& sql,
@@ -78,7 +50,8 @@ bool holdsTable(sqlite3* db)
 
 bool holdsField(sqlite3* db)
 {
-    const Statement columns = prepare(db, "PRAGMA table_info(" + quoted(addressTableName) + ")");
+    const Statement columns =
+        prepare(db, "PRAGMA table_info(" + quoteIdentifier(addressTableName) + ")");
     if (!columns)
         return false;
     while (sqlite3_step(columns.get()) == SQLITE_ROW) {
@@ -89,32 +62,30 @@ bool holdsField(sqlite3* db)
     return false;
 }
 
-bool fillNewStore(const std::string& file, const std::string& password, const std::string& url)
+bool fillNewStore(sqlite3* db, const std::string& url)
 {
-    const Database db = open(file, password, SQLITE_OPEN_READWRITE);
-    if (!db)
-        return false;
-    const std::string table = quoted(addressTableName);
-    return execute(db.get(), "BEGIN") &&
-           execute(db.get(),
-                   "CREATE TABLE " + table + " (" + quoted(addressFieldName) + " TEXT)") &&
-           execute(db.get(),
-                   "INSERT INTO " + table + " (" + quoted(addressFieldName) + ") VALUES (?1)",
+    const std::string table = quoteIdentifier(addressTableName);
+    return execute(db, "BEGIN") &&
+           execute(db,
+                   "CREATE TABLE " + table + " (" + quoteIdentifier(addressFieldName) + " TEXT)") &&
+           execute(db,
+                   "INSERT INTO " + table + " (" + quoteIdentifier(addressFieldName) +
+                       ") VALUES (?1)",
                    url) &&
-           execute(db.get(), "COMMIT");
+           execute(db, "COMMIT");
 }
 
 } // namespace
 
 bool storeManifestUrl(const std::string& file, const std::string& password, const std::string& url)
 {
-    const Database db = open(file, password, SQLITE_OPEN_READWRITE);
+    const auto db = catalog::openKeyed(file, password, SQLITE_OPEN_READWRITE);
     if (!db || !holdsTable(db.get()))
         return false;
     // The record the store is opened on is its first one.
-    const std::string table = quoted(addressTableName);
+    const std::string table = quoteIdentifier(addressTableName);
     const bool updated = execute(db.get(),
-                                 "UPDATE " + table + " SET " + quoted(addressFieldName) +
+                                 "UPDATE " + table + " SET " + quoteIdentifier(addressFieldName) +
                                      " = ?1 WHERE rowid = (SELECT min(rowid) FROM " + table + ")",
                                  url);
     return updated && sqlite3_changes(db.get()) == 1;
@@ -123,14 +94,14 @@ bool storeManifestUrl(const std::string& file, const std::string& password, cons
 std::variant<std::string, AddressFailure> readManifestUrl(const std::string& file,
                                                           const std::string& password)
 {
-    const Database db = open(file, password, SQLITE_OPEN_READONLY);
+    const auto db = catalog::openKeyed(file, password, SQLITE_OPEN_READONLY);
     if (!db || !holdsTable(db.get()))
         return AddressFailure::CannotOpen;
     if (!holdsField(db.get()))
         return AddressFailure::NoSuchField;
     const Statement select =
-        prepare(db.get(), "SELECT " + quoted(addressFieldName) + " FROM " +
-                              quoted(addressTableName) + " ORDER BY rowid LIMIT 1");
+        prepare(db.get(), "SELECT " + quoteIdentifier(addressFieldName) + " FROM " +
+                              quoteIdentifier(addressTableName) + " ORDER BY rowid LIMIT 1");
     if (!select)
         return AddressFailure::CannotOpen;
     const int stepped = sqlite3_step(select.get());
@@ -148,20 +119,8 @@ std::variant<std::string, AddressFailure> readManifestUrl(const std::string& fil
 bool createAddressStore(const std::string& file, const std::string& password,
                         const std::string& url)
 {
-    std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(file, error)))
-        return false;
-    // Built beside its final place under a scratch name (created 0600, which the store keeps),
-    // so a failure leaves nothing behind and the store appears whole.
-    QTemporaryFile scratch(QString::fromStdString(file) + QStringLiteral(".XXXXXX"));
-    if (!scratch.open())
-        return false;
-    const QString scratchName = scratch.fileName();
-    scratch.close();
-    if (!fillNewStore(scratchName.toStdString(), password, url))
-        return false;
-    // Refuses to replace a file that appeared in the meantime.
-    return QFile::rename(scratchName, QString::fromStdString(file));
+    // Created 0600, which the store keeps.
+    return catalog::createKeyed(file, password, [&](sqlite3* db) { return fillNewStore(db, url); });
 }
 
 } // namespace corvella::updatecheck

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "catalog/catalog_store.h"
+#include "catalog/catalog.h"
 #include "catalog/menu_file.h"
-#include "platform/testing/fakes.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +32,8 @@ protected:
     corvella::testing::TempFolder folder;
     const std::string file = folder.file("menu");
     Connection connection;
-    platform::testing::ScriptedPrompter prompter;
-    Recordset recordset{connection, prompter};
+    Recordset recordset{connection};
+    Catalog catalog{recordset};
 };
 
 } // namespace corvella::catalog::testing

@@ -28,7 +28,7 @@ TEST_F(CatalogTest, ConnectRefusesAnythingButACatalogueWithItsPassword)
     {
         Connection other;
         ASSERT_TRUE(other.connect(folder.file("renamed"), password));
-        ASSERT_TRUE(Recordset(other, prompter).open({"alter table tovik rename to other", {}}));
+        ASSERT_TRUE(Recordset(other).open({"alter table tovik rename to other", {}}));
     }
     folder.write("text", "Select * From [tovik]\n");
 
@@ -105,17 +105,17 @@ TEST_F(CatalogTest, AWriterElsewhereIsWaitedForABoundedTime)
     });
     EXPECT_TRUE(recordset.open(programInsert("常用工具", "mine", "p", "i")));
     writer.join();
-    EXPECT_TRUE(prompter.shown().empty());
     const auto names = column(nameSearch(""));
     EXPECT_EQ(std::count(names.begin(), names.end(), "from elsewhere"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "mine"), 1);
 
     ASSERT_TRUE(execute(other.handle(), "BEGIN EXCLUSIVE"));
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(recordset.open(nameLookup("mine")));
+    const auto opened = recordset.open(nameLookup("mine"));
     const auto waited = std::chrono::steady_clock::now() - start;
+    ASSERT_FALSE(opened);
     EXPECT_GE(waited, std::chrono::milliseconds(lockWaitMilliseconds - 100));
-    EXPECT_EQ(prompter.texts(), std::vector<std::string>{"database is locked"});
+    EXPECT_EQ(opened.failure().providerText, "database is locked");
     execute(other.handle(), "ROLLBACK");
 }
 

@@ -6,8 +6,6 @@
 namespace corvella::catalog::testing {
 namespace {
 
-using common::MessageButtons;
-using common::MessageIcon;
 using Names = std::vector<std::string>;
 
 void expectClosedAndEmpty(Recordset& recordset)
@@ -21,11 +19,11 @@ void expectClosedAndEmpty(Recordset& recordset)
     EXPECT_FALSE(recordset.update());
 }
 
-TEST_F(CatalogTest, AFailedOpenShowsTheProviderTextAndLeavesNothingToRead)
+TEST_F(CatalogTest, AFailedOpenGivesTheProviderTextAndLeavesNothingToRead)
 {
     struct Case {
         const char* what;
-        std::function<bool(Recordset&)> open;
+        std::function<Outcome(Recordset&)> open;
         const char* providerText;
     };
     const std::vector<Case> cases = {
@@ -50,24 +48,21 @@ TEST_F(CatalogTest, AFailedOpenShowsTheProviderTextAndLeavesNothingToRead)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        prompter.clear();
         ASSERT_TRUE(recordset.open(categoryListing("常用工具")));
-        EXPECT_FALSE(c.open(recordset));
-        ASSERT_EQ(prompter.shown().size(), 1u);
-        const auto& message = prompter.shown()[0];
-        EXPECT_NE(message.text.find(c.providerText), std::string::npos) << message.text;
-        EXPECT_EQ(message.title, "信息：");
-        EXPECT_EQ(message.icon, MessageIcon::None);
-        EXPECT_EQ(message.buttons, MessageButtons::Ok);
+        const auto opened = c.open(recordset);
+        ASSERT_FALSE(opened);
+        const auto& text = opened.failure().providerText;
+        EXPECT_NE(text.find(c.providerText), std::string::npos) << text;
         expectClosedAndEmpty(recordset);
     }
 }
 
-TEST_F(CatalogTest, OpeningWithoutAConnectionFailsWithAMessage)
+TEST_F(CatalogTest, OpeningWithoutAConnectionFailsWithAText)
 {
     connection.close();
-    EXPECT_FALSE(recordset.openTable(tableName));
-    EXPECT_EQ(prompter.shown().size(), 1u);
+    const auto opened = recordset.openTable(tableName);
+    ASSERT_FALSE(opened);
+    EXPECT_FALSE(opened.failure().providerText.empty());
     expectClosedAndEmpty(recordset);
 }
 
@@ -158,12 +153,15 @@ TEST_F(CatalogTest, AddedRowsStoreOnlyTheColumnsThatWereSet)
     EXPECT_EQ(recordset.readField("kind"), "plain");
 }
 
-TEST_F(CatalogTest, WebsiteAppendAddsARowWithoutProgramPath)
+TEST_F(CatalogTest, AddingAWebsiteAddsARowWithoutProgramPath)
 {
-    ASSERT_TRUE(websiteAppend(recordset, websiteCategory, "O'Reilly", "https://oreilly.example/",
-                              "globe.svg"));
-    ASSERT_TRUE(websiteAppend(recordset, websiteCategory, "no address", "", "globe.svg"));
-    recordset.close();
+    ASSERT_TRUE(catalog.addWebsite({.category = websiteCategory,
+                                    .name = "O'Reilly",
+                                    .iconPath = "globe.svg",
+                                    .address = "https://oreilly.example/"}));
+    ASSERT_TRUE(catalog.addWebsite(
+        {.category = websiteCategory, .name = "no address", .iconPath = "globe.svg"}));
+    EXPECT_FALSE(recordset.isOpen());
     const auto rows = stored();
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[5], (MenuEntry{websiteCategory, "O'Reilly", std::nullopt, "globe.svg",
@@ -172,18 +170,21 @@ TEST_F(CatalogTest, WebsiteAppendAddsARowWithoutProgramPath)
     EXPECT_EQ(column(nameLookup("o'reilly"), column::address), Names{"https://oreilly.example/"});
 }
 
-TEST_F(CatalogTest, ProgramModificationChangesOnlyTheFirstMatchingRow)
+TEST_F(CatalogTest, ModifyingAProgramChangesOnlyTheFirstMatchingRow)
 {
     ASSERT_TRUE(addMenuEntry(file, password, program("x", "EDITOR", "second")));
-    ASSERT_TRUE(programModification(recordset, "editor", "Writer", "办公学习", "", "pen.svg"));
-    recordset.close();
+    ASSERT_TRUE(catalog.modifyProgram(
+        "editor", {.category = "办公学习", .name = "Writer", .iconPath = "pen.svg"}));
+    EXPECT_FALSE(recordset.isOpen());
     auto expected = initialEntries();
     expected[1] = {"办公学习", "Writer", std::nullopt, "pen.svg", std::nullopt};
     expected.push_back(program("x", "EDITOR", "second"));
     EXPECT_EQ(stored(), expected);
 
-    EXPECT_FALSE(programModification(recordset, "nobody", "n", "c", "p", "i"));
-    EXPECT_TRUE(prompter.shown().empty());
+    const auto missing = catalog.modifyProgram("nobody", {"c", "n", "p", "i", ""});
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.failure().providerText, ""); // nothing for the window to show but its own
+    EXPECT_EQ(stored(), expected);
 }
 
 // Failures are forced by the engine itself: a trigger that aborts and a NOT NULL column.
@@ -197,7 +198,14 @@ TEST_F(CatalogTest, AFailedUpdateCancelsTheEditAndLeavesTheRecordsetOpen)
     ASSERT_TRUE(recordset.open({"insert into strict values ('only', 'n')", {}}));
     const auto before = stored();
 
-    EXPECT_FALSE(programModification(recordset, "Editor", "forbidden", "c", "p", "i"));
+    const auto refused = catalog.modifyProgram("Editor", {"c", "forbidden", "p", "i", ""});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().providerText, "");
+    EXPECT_EQ(stored(), before);
+
+    ASSERT_TRUE(recordset.open(nameLookup("Editor")));
+    ASSERT_TRUE(recordset.writeField(column::name, "forbidden"));
+    EXPECT_FALSE(recordset.update());
     EXPECT_TRUE(recordset.isOpen());
     EXPECT_EQ(recordset.readField(column::name), "Editor");
     EXPECT_EQ(recordset.readField(column::path), "xedit");
@@ -217,7 +225,6 @@ TEST_F(CatalogTest, AFailedUpdateCancelsTheEditAndLeavesTheRecordsetOpen)
     EXPECT_EQ(recordset.readField("note"), "n");
     EXPECT_TRUE(recordset.update()); // nothing left pending
 
-    EXPECT_TRUE(prompter.shown().empty());
     ASSERT_TRUE(recordset.open({"select count(*) as n from strict where \"名称\" = 'only'", {}}));
     EXPECT_EQ(recordset.readField("n"), "1");
 }

@@ -85,7 +85,6 @@ TEST_F(CatalogTest, AwkwardValuesAreStoredAndFoundExactlyWithoutTouchingOtherRow
         ASSERT_TRUE(recordset.open(nameDelete(value)));
         EXPECT_EQ(stored(), before);
     }
-    EXPECT_TRUE(prompter.shown().empty());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "mainwindow/catalogue_fixture.h"
 
-#include "catalog/catalog_store.h"
+#include "catalog/catalog.h"
 #include "catalog/menu_file.h"
 #include "platform/testing/fakes.h"
 
@@ -12,27 +12,22 @@ RunFolder::RunFolder(const std::vector<Entry>& entries)
 {
     if (!catalog::createMenuFile(menuPath(), password))
         throw std::runtime_error("cannot create the test catalogue");
-    platform::testing::ScriptedPrompter prompter;
     catalog::Connection connection;
     connection.connect(menuPath(), password);
-    catalog::Recordset recordset(connection, prompter);
+    catalog::Recordset recordset(connection);
+    catalog::Catalog catalog(recordset);
     for (const auto& e : entries) {
-        const bool stored =
-            e.address.empty()
-                ? recordset.open(catalog::programInsert(e.category, e.name, e.path, e.iconPath))
-                : catalog::websiteAppend(recordset, e.category, e.name, e.address, e.iconPath);
-        if (!stored)
+        const catalog::Entry entry{e.category, e.name, e.path, e.iconPath, e.address};
+        if (!(e.address.empty() ? catalog.addProgram(entry) : catalog.addWebsite(entry)))
             throw std::runtime_error("cannot add a test entry");
-        recordset.close();
     }
 }
 
 std::vector<std::string> RunFolder::rows() const
 {
-    platform::testing::ScriptedPrompter prompter;
     catalog::Connection connection;
     connection.connect(menuPath(), password);
-    catalog::Recordset recordset(connection, prompter);
+    catalog::Recordset recordset(connection);
     recordset.openTable(catalog::tableName);
     std::vector<std::string> result;
     recordset.moveFirst();

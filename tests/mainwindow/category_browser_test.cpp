@@ -1,4 +1,4 @@
-#include "catalog/catalog_store.h"
+#include "catalog/catalog.h"
 #include "mainwindow/catalogue_fixture.h"
 #include "mainwindow/category_browser.h"
 #include "platform/testing/fakes.h"
@@ -85,7 +85,7 @@ protected:
     catalog::Connection connection;
     platform::testing::ScriptedPrompter prompter;
     platform::testing::FakeLauncher launcher;
-    catalog::Recordset recordset{connection, prompter};
+    catalog::Recordset recordset{connection};
     MainState state;
     FakeListView view;
     int minimised = 0;
@@ -134,7 +134,7 @@ TEST(CategoryBrowserFirstListing, AnEntryWithoutIconBeforeAnyImageShowsNone)
     connection.connect(run.menuPath(), RunFolder::password);
     platform::testing::ScriptedPrompter prompter;
     platform::testing::FakeLauncher launcher;
-    catalog::Recordset recordset(connection, prompter);
+    catalog::Recordset recordset(connection);
     MainState state;
     FakeListView view;
     CategoryBrowser browser(state, recordset, view, prompter, launcher, {colourIcon, {}, {}});
@@ -238,6 +238,8 @@ TEST_F(CategoryBrowserTest, AListingThatCannotBeReadSaysSoAfterTheStoreError)
         list();
         ASSERT_EQ(prompter.shown().size(), 2u);
         EXPECT_NE(prompter.shown()[0].text.find("tovik"), std::string::npos); // the store's text
+        EXPECT_EQ(prompter.shown()[0].title, "信息：");
+        EXPECT_EQ(prompter.shown()[0].icon, MessageIcon::None);
         EXPECT_EQ(prompter.shown()[1].text, "查询失败!");
         EXPECT_EQ(prompter.shown()[1].icon, MessageIcon::Error);
         EXPECT_TRUE(view.items.empty());
@@ -265,7 +267,10 @@ TEST_F(CategoryBrowserTest, ARefusedDeleteSaysSoAndKeepsTheList)
 TEST_F(CategoryBrowserTest, ANameWithQuotesIsListedLaunchedAndDeletedLikeAnyOther)
 {
     const std::string name = "it's \"quoted\" %_ '; drop table tovik; --";
-    catalog::websiteAppend(recordset, "网站收藏", name, "https://x.example/?a='1'", "green");
+    catalog::Catalog(recordset).addWebsite({.category = "网站收藏",
+                                            .name = name,
+                                            .iconPath = "green",
+                                            .address = "https://x.example/?a='1'"});
     recordset.close();
 
     browser.showCategory("网站收藏");

@@ -1,4 +1,4 @@
-#include "catalog/catalog_store.h"
+#include "catalog/catalog.h"
 #include "catalog/menu_file.h"
 #include "common/settings.h"
 #include "mainwindow/catalogue_fixture.h"
@@ -105,10 +105,9 @@ TEST_F(MainWindowTest, AFailedFirstListingLeavesTheProgramRunningWithAnEmptyList
     {
         catalog::Connection other;
         ASSERT_TRUE(other.connect(run.menuPath(), RunFolder::password));
-        platform::testing::ScriptedPrompter quiet;
-        ASSERT_TRUE(catalog::Recordset(other, quiet).open({"drop table tovik", {}}));
-        ASSERT_TRUE(catalog::Recordset(other, quiet)
-                        .open({"create table tovik (\"名称\" text, \"图标路径\" text)", {}}));
+        ASSERT_TRUE(catalog::Recordset(other).open({"drop table tovik", {}}));
+        ASSERT_TRUE(catalog::Recordset(other).open(
+            {"create table tovik (\"名称\" text, \"图标路径\" text)", {}}));
     }
     EXPECT_TRUE(makeWindow().start().running);
     ASSERT_EQ(prompter.shown().size(), 2u);

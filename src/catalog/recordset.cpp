@@ -1,8 +1,7 @@
-#include "catalog/catalog_store.h"
+#include "catalog/recordset.h"
 
 #include "catalog/prepared_statement.h"
 #include "catalog/unicode_matching.h"
-#include "common/prompter.h"
 
 #include <algorithm>
 
@@ -42,24 +41,21 @@ std::string sourceTable(const PreparedStatement& statement)
 
 } // namespace
 
-Recordset::Recordset(Connection& connection, common::Prompter& prompter)
-    : connection_(connection), prompter_(prompter)
-{
-}
+Recordset::Recordset(Connection& connection) : connection_(connection) {}
 
-bool Recordset::open(const Statement& statement)
+Outcome Recordset::open(const Statement& statement)
 {
     close();
     return load(statement.sql, statement.values);
 }
 
-bool Recordset::openTable(std::string_view table)
+Outcome Recordset::openTable(std::string_view table)
 {
     close();
     return load("select * from " + quoteIdentifier(table), {});
 }
 
-bool Recordset::load(const std::string& sql, const std::vector<std::string>& texts)
+Outcome Recordset::load(const std::string& sql, const std::vector<std::string>& texts)
 {
     if (!connection_.isOpen())
         return fail("The catalogue is not connected.");
@@ -87,7 +83,7 @@ bool Recordset::load(const std::string& sql, const std::vector<std::string>& tex
         int result = statement->step();
         while (result == SQLITE_ROW)
             result = statement->step();
-        return result == SQLITE_DONE ? true : fail(errorText(db));
+        return result == SQLITE_DONE ? Outcome() : fail(errorText(db));
     }
 
     const int firstColumn = rowidFirst ? 1 : 0;
@@ -108,14 +104,13 @@ bool Recordset::load(const std::string& sql, const std::vector<std::string>& tex
     if (rowidFirst)
         table_ = sourceTable(*statement);
     open_ = true;
-    return true;
+    return {};
 }
 
-bool Recordset::fail(const std::string& providerText)
+Outcome Recordset::fail(const std::string& providerText)
 {
     close();
-    prompter_.show({providerText});
-    return false;
+    return Failure{providerText};
 }
 
 bool Recordset::moveFirst()
@@ -277,41 +272,6 @@ void Recordset::close()
     rows_.clear();
     position_ = 0;
     clearPendingChange();
-}
-
-bool websiteAppend(Recordset& recordset, const std::string& category, const std::string& name,
-                   const std::string& address, const std::string& iconPath)
-{
-    recordset.openTable(tableName);
-    recordset.addRow();
-    recordset.writeField(column::category, category);
-    recordset.writeField(column::name, name);
-    recordset.writeField(column::address, address);
-    recordset.writeField(column::iconPath, iconPath);
-    return recordset.update();
-}
-
-bool programModification(Recordset& recordset, const std::string& selectedName,
-                         const std::string& name, const std::string& category,
-                         const std::string& path, const std::string& iconPath)
-{
-    recordset.open(nameLookup(selectedName));
-    recordset.writeField(column::name, name);
-    recordset.writeField(column::category, category);
-    recordset.writeField(column::path, path);
-    recordset.writeField(column::iconPath, iconPath);
-    return recordset.update();
-}
-
-bool websiteModification(Recordset& recordset, const std::string& selectedName,
-                         const std::string& name, const std::string& category,
-                         const std::string& address)
-{
-    recordset.open(nameLookup(selectedName));
-    recordset.writeField(column::name, name);
-    recordset.writeField(column::category, category);
-    recordset.writeField(column::address, address);
-    return recordset.update();
 }
 
 } // namespace corvella::catalog
