@@ -14,6 +14,7 @@
 #include "mainwindow/category_browser.h"
 #include "mainwindow/entry_list_widget.h"
 #include "mainwindow/toolbar_commands.h"
+#include "mainwindow/window_once.h"
 #include "platform/launcher.h"
 #include "platform/process_table.h"
 #include "tasks/task_window.h"
@@ -154,58 +155,34 @@ void MainWindow::modifyProgram()
     openProgramEditor();
 }
 
-namespace {
-// An editor that is open already is only brought forward, restored when minimised.
-void bringForward(QWidget* window)
-{
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-// A new editor opens over the middle of the main window.
-void showOver(QWidget* window, const QWidget* owner)
-{
-    window->move(owner->geometry().center() - window->rect().center());
-    window->show();
-}
-} // namespace
-
 void MainWindow::openProgramEditor()
 {
-    if (programEditor_) {
-        bringForward(programEditor_);
-        return;
-    }
-    programEditor_ = new intake::ProgramEditor(editorContext(), this);
-    programEditor_->open();
-    showOver(programEditor_, this);
+    openOnce(programEditor_, *this, [this] {
+        auto* editor = new intake::ProgramEditor(editorContext(), this);
+        editor->open();
+        return editor;
+    });
 }
 
 void MainWindow::openWebsiteEditor(bool modifying)
 {
-    if (websiteEditor_) {
-        bringForward(websiteEditor_);
-        return;
-    }
-    websiteEditor_ = new intake::WebsiteEditor(editorContext(), this);
-    websiteEditor_->open(modifying ? intake::WebsiteEditor::Mode::Modify
-                                   : intake::WebsiteEditor::Mode::Add);
-    showOver(websiteEditor_, this);
+    openOnce(websiteEditor_, *this, [this, modifying] {
+        auto* editor = new intake::WebsiteEditor(editorContext(), this);
+        editor->open(modifying ? intake::WebsiteEditor::Mode::Modify
+                               : intake::WebsiteEditor::Mode::Add);
+        return editor;
+    });
 }
 
 void MainWindow::openTaskWindow()
 {
-    if (taskWindow_) {
-        bringForward(taskWindow_);
-        return;
-    }
-    tasks::MainWindowLink link{
-        [this](int part, const QString& text) { setStatusText(part, text); },
-        [this](int milliseconds) { 时钟_显示时间->setPeriod(milliseconds); }};
-    taskWindow_ = new tasks::TaskWindow(
-        services_, std::move(link), [this] { return now_(); }, this);
-    showOver(taskWindow_, this);
+    openOnce(taskWindow_, *this, [this] {
+        tasks::MainWindowLink link{
+            [this](int part, const QString& text) { setStatusText(part, text); },
+            [this](int milliseconds) { 时钟_显示时间->setPeriod(milliseconds); }};
+        return new tasks::TaskWindow(
+            services_, std::move(link), [this] { return now_(); }, this);
+    });
 }
 
 void MainWindow::takeDrop(const QStringList& paths)

@@ -9,6 +9,7 @@
 #include "mainwindow/status_clock.h"
 #include "mainwindow/time_sync.h"
 #include "mainwindow/toolbar_commands.h"
+#include "mainwindow/window_once.h"
 #include "platform/launcher.h"
 #include "platform/memory.h"
 
@@ -107,29 +108,15 @@ void MainWindow::synchroniseTime()
 
 void MainWindow::openAbout()
 {
-    if (aboutWindow_) {
-        aboutWindow_->setWindowState(aboutWindow_->windowState() & ~Qt::WindowMinimized);
-        aboutWindow_->raise();
-        aboutWindow_->activateWindow();
-        return;
-    }
-    aboutWindow_ = new AboutWindow(*services_.launcher, this);
-    aboutWindow_->move(geometry().center() - aboutWindow_->rect().center());
-    aboutWindow_->show();
+    openOnce(aboutWindow_, *this, [this] { return new AboutWindow(*services_.launcher, this); });
 }
 
 void MainWindow::openCleaner()
 {
-    if (cleanerWindow_) {
-        cleanerWindow_->setWindowState(cleanerWindow_->windowState() & ~Qt::WindowMinimized);
-        cleanerWindow_->raise();
-        cleanerWindow_->activateWindow();
-        return;
-    }
-    cleanerWindow_ = new cleaner::CleanerWindow(cleaner::makeProfileEffects(services_),
-                                                *services_.prompter, this);
-    cleanerWindow_->move(geometry().center() - cleanerWindow_->rect().center());
-    cleanerWindow_->show();
+    openOnce(cleanerWindow_, *this, [this] {
+        return new cleaner::CleanerWindow(cleaner::makeProfileEffects(services_),
+                                          *services_.prompter, this);
+    });
 }
 
 } // namespace corvella::mainwindow
