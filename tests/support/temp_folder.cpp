@@ -36,7 +36,7 @@ std::string TempFolder::write(std::string_view name, std::string_view bytes) con
     return target.string();
 }
 
-std::string readFile(const std::string& path)
+std::string readFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;

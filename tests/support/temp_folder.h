@@ -23,6 +23,6 @@ private:
     std::filesystem::path path_;
 };
 
-std::string readFile(const std::string& path);
+std::string readFile(const std::filesystem::path& path);
 
 } // namespace corvella::testing

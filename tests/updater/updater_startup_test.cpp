@@ -41,7 +41,7 @@ class UpdaterStartup : public ::testing::Test {
 protected:
     UpdaterStartup()
     {
-        location.directory = folder.path();
+        location.directory = folder.path().string();
         location.executableName = "update";
         settings.addressPassword = password;
         settings.updatePublicKey = signer.publicHex();
