@@ -1,6 +1,7 @@
 #include "cleaner/folder_cleaning.h"
 
 #include "cleaner/index_file.h"
+#include "common/ascii_case.h"
 
 #include <algorithm>
 #include <string_view>
@@ -13,9 +14,7 @@ using platform::TreeFolder;
 
 bool sameNameIgnoringCase(std::string_view name, std::string_view expected)
 {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return std::equal(name.begin(), name.end(), expected.begin(), expected.end(),
-                      [&](char a, char b) { return lower(a) == lower(b); });
+    return common::equalIgnoringAsciiCase(name, expected);
 }
 
 class Sweep final : public platform::TreeVisitor {

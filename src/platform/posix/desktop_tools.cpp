@@ -1,5 +1,7 @@
 #include "platform/posix/desktop_tools.h"
 
+#include "common/ascii_case.h"
+
 #include <QStandardPaths>
 #include <QString>
 
@@ -57,23 +59,15 @@ const std::vector<ToolCommand>& toolCommands()
     return commands;
 }
 
-std::string lowered(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
-}
-
 std::string loweredBaseName(const std::string& path)
 {
     const auto slash = path.find_last_of("\\/");
-    return lowered(slash == std::string::npos ? path : path.substr(slash + 1));
+    return common::asciiLowered(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 bool sameDesktop(std::string_view a, std::string_view b)
 {
-    return !a.empty() && lowered(a) == lowered(b);
+    return !a.empty() && common::equalIgnoringAsciiCase(a, b);
 }
 
 } // namespace
@@ -95,12 +89,12 @@ std::optional<DesktopTool> controlPanelTool(const std::vector<std::string>& argu
     const auto program = arguments.empty() ? std::string() : loweredBaseName(arguments[0]);
     if (program != "rundll32" && program != "rundll32.exe")
         return std::nullopt;
-    if (arguments.size() < 3 || lowered(arguments[1]) != "shell32.dll,control_rundll")
+    if (arguments.size() < 3 || common::asciiLowered(arguments[1]) != "shell32.dll,control_rundll")
         return std::nullopt;
     // The applet names its page after commas ("desk.cpl,,3", "main.cpl,@0") or in an argument
     // of its own ("main.cpl @0"); main.cpl's other pages are the keyboard and more.
     const auto comma = arguments[2].find(',');
-    const auto applet = lowered(arguments[2].substr(0, comma));
+    const auto applet = common::asciiLowered(arguments[2].substr(0, comma));
     if (applet == "desk.cpl")
         return DesktopTool::DisplaySettings;
     std::string page = comma == std::string::npos ? std::string() : arguments[2].substr(comma + 1);

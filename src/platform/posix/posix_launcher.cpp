@@ -1,5 +1,6 @@
 #include "platform/posix/posix_launcher.h"
 
+#include "common/ascii_case.h"
 #include "common/command_line.h"
 
 #include <QDir>
@@ -19,10 +20,9 @@ constexpr const char* defaultOpener = "xdg-open";
 bool isExplorer(const std::string& program)
 {
     const auto slash = program.find_last_of("\\/");
-    std::string base = slash == std::string::npos ? program : program.substr(slash + 1);
-    for (char& c : base)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return base == "explorer" || base == "explorer.exe";
+    const auto base = std::string_view(program).substr(slash == std::string::npos ? 0 : slash + 1);
+    return common::equalIgnoringAsciiCase(base, "explorer") ||
+           common::equalIgnoringAsciiCase(base, "explorer.exe");
 }
 
 // What explorer is asked to open is the rest of its command line as written, an address with

@@ -1,5 +1,6 @@
 #include "platform/posix/registry_store.h"
 
+#include "common/ascii_case.h"
 #include "platform/posix/record_text.h"
 
 #include <algorithm>
@@ -12,18 +13,9 @@ constexpr std::string_view hiveNames[] = {"HKEY_CURRENT_USER", "HKEY_LOCAL_MACHI
 // The deepest key path the system itself accepts.
 constexpr std::size_t deepestKey = 512;
 
-std::string lowered(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return result;
-}
-
 bool sameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && lowered(a) == lowered(b);
+    return common::equalIgnoringAsciiCase(a, b);
 }
 
 // The full path of a key below a hive; nothing for an empty part or too deep a path.
@@ -87,9 +79,9 @@ RegistryStore::Key& RegistryStore::ensureKey(const std::string& path)
     for (auto slash = path.find('\\'); slash != std::string::npos;
          slash = path.find('\\', slash + 1)) {
         const auto above = path.substr(0, slash);
-        keys_.try_emplace(lowered(above), Key{above, {}, {}});
+        keys_.try_emplace(common::asciiLowered(above), Key{above, {}, {}});
     }
-    return keys_.try_emplace(lowered(path), Key{path, {}, {}}).first->second;
+    return keys_.try_emplace(common::asciiLowered(path), Key{path, {}, {}}).first->second;
 }
 
 RegistryStore::Key* RegistryStore::find(Hive hive, std::string_view key)
@@ -102,7 +94,7 @@ const RegistryStore::Key* RegistryStore::find(Hive hive, std::string_view key) c
     const auto path = fullPath(hive, key);
     if (!path)
         return nullptr;
-    const auto found = keys_.find(lowered(*path));
+    const auto found = keys_.find(common::asciiLowered(*path));
     return found == keys_.end() ? nullptr : &found->second;
 }
 
@@ -193,7 +185,7 @@ bool RegistryStore::deleteTree(Hive hive, std::string_view key)
     const auto* found = find(hive, key);
     if (!found || isHiveRoot(found->path))
         return false;
-    const auto lowerPath = lowered(found->path);
+    const auto lowerPath = common::asciiLowered(found->path);
     const auto [first, last] = belowRange(keys_, lowerPath);
     keys_.erase(first, last);
     keys_.erase(lowerPath);
@@ -206,7 +198,7 @@ std::optional<std::vector<std::string>> RegistryStore::subkeyNames(Hive hive,
     const auto* found = find(hive, key);
     if (!found)
         return std::nullopt;
-    const auto [first, last] = belowRange(keys_, lowered(found->path));
+    const auto [first, last] = belowRange(keys_, common::asciiLowered(found->path));
     std::vector<std::string> names;
     const auto nameStart = found->path.size() + 1;
     for (auto it = first; it != last; ++it)

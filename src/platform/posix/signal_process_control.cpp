@@ -1,5 +1,6 @@
 #include "platform/posix/signal_process_control.h"
 
+#include "common/ascii_case.h"
 #include "platform/posix/posix_process_table.h"
 
 #include <algorithm>
@@ -17,9 +18,7 @@ namespace {
 
 bool equalIgnoringCase(const std::string& a, const std::string& b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
+    return common::equalIgnoringAsciiCase(a, b);
 }
 
 class PidFd {

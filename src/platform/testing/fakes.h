@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ascii_case.h"
 #include "common/file_chooser.h"
 #include "common/http_fetch.h"
 #include "common/prompter.h"
@@ -159,12 +160,7 @@ public:
     std::vector<int> terminated;
 
 private:
-    static std::string lowered(std::string text)
-    {
-        for (char& c : text)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    }
+    static std::string lowered(std::string_view text) { return common::asciiLowered(text); }
 };
 
 // Keeps the tunes asked for instead of playing them.
