@@ -16,7 +16,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool x11-utils x11-apps xterm imagemagick dbus-daemon
   fonts-wqy-microhei tzdata qt6-translations-l10n
-  python3 unicode-data locales
+  python3 unicode-data locales strace
 )
 
 sudo=""

@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 work=$(mktemp -d)
 pid=
-cleanup() { [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null || true; stop_nginx; rm -rf "$work"; }
+cleanup() { [ -z "$pid" ] || pkill -9 -P "$pid" 2>/dev/null || true; stop_nginx; rm -rf "$work"; }
 trap cleanup EXIT
 . "$here/x_windows.sh"
 
@@ -50,16 +50,19 @@ make_run_folder() {
   "$release" address create "$run/address.dll" "$base/soft/vexo.xml"
 }
 
-# The updater, at low priority so that the watcher sees it get to the middle file, is killed
-# once the old copy of that file has been moved aside. True when the kill landed half-way:
-# the first files new, the last still old.
+# The updater, each of its renames slowed down under strace so that the watcher sees it reach
+# the middle file on an idle machine as on a busy one, is killed once the old copy of that file
+# has been moved aside. True when the kill landed half-way: the first files new, the last old.
 update_and_kill() {
-  nice -n 19 "$run/update" 在线升级器 lumiv2009106 & pid=$!
+  local renames=rename,renameat,renameat2
+  strace -f -qq -o /dev/null -e trace=$renames -e inject=$renames:delay_exit=2000 \
+    "$run/update" 在线升级器 lumiv2009106 & pid=$!
   for _ in $(seq 2000000); do
     [ -e "$run/.update-backup/$middle" ] && break
     kill -0 "$pid" 2>/dev/null || break
   done
-  kill -9 "$pid" 2>/dev/null || true
+  # The updater is strace's child; strace ends with it.
+  pkill -9 -P "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   pid=
   [ -e "$run/.update-journal" ] && grep -q '^new' "$run/files/f0000" \

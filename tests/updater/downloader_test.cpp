@@ -241,8 +241,9 @@ TEST(Downloader, APackageBeyondItsPromisedSizeIsStoppedThere)
         EXPECT_EQ(downloader.end(), c.end);
         EXPECT_EQ(notifications.count(TaskEnded), 1);
         EXPECT_LE(downloader.bytesReceived(), c.limit);
-        if (c.end == DownloadEnd::Complete)
+        if (c.end == DownloadEnd::Complete) {
             EXPECT_TRUE(readFile(folder.file("temp.zip")) == package);
+        }
     }
 }
 
