@@ -7,7 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/env.sh"
 [ -f "$win_libs/.complete" ] && exit 0
 
-work=$win_cache/work/$libs_key
+work=$win_cache/scratch/$libs_key
 rm -rf "$work" "$win_libs"
 mkdir -p "$work" "$win_libs/lib/pkgconfig" "$win_libs/include"
 cc=$win_triplet-gcc-posix

@@ -6,7 +6,7 @@ set -euo pipefail
 source "$(dirname "$0")/env.sh"
 [ -f "$win_qt/.complete" ] && exit 0
 
-work=$win_cache/work/$qtbase_key
+work=$win_cache/scratch/$qtbase_key
 rm -rf "$work" "$win_qt"
 mkdir -p "$work"
 "$win_top/scripts/windows/sources.sh" "qt6-base=$qtbase_version" "$work/src"
