@@ -1,7 +1,8 @@
 #include "updater/download_plan.h"
 
+#include "common/ascii_case.h"
+
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <filesystem>
 
@@ -9,13 +10,10 @@ namespace corvella::updater {
 
 namespace {
 
-// The prefix is given in lower case.
 bool startsWithNoCase(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char lower, char any) {
-               return lower == std::tolower(static_cast<unsigned char>(any));
-           });
+           common::equalIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 // A whole decimal number that is the entire text; nothing for anything else.
