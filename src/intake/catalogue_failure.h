@@ -1,7 +1,10 @@
 #pragma once
 
-#include "catalog/recordset.h"
+#include "catalog/catalog.h"
 #include "common/prompter.h"
+
+#include <utility>
+#include <variant>
 
 namespace corvella::intake {
 
@@ -11,6 +14,30 @@ inline void showStoreText(common::Prompter& prompter, const catalog::Failure& fa
 {
     if (!failure.providerText.empty())
         prompter.show({failure.providerText});
+}
+
+// The entry an editor shows for modifying: the stored one, else the store's words and an
+// empty entry, so the fields are left blank rather than holding another entry's values.
+inline catalog::Entry entryToModify(common::Prompter& prompter,
+                                    std::variant<catalog::Entry, catalog::Failure> found)
+{
+    if (const auto* failure = std::get_if<catalog::Failure>(&found)) {
+        showStoreText(prompter, *failure);
+        return {};
+    }
+    return std::get<catalog::Entry>(std::move(found));
+}
+
+// Tells the user how a modification went; true when the catalogue holds the change.
+inline bool reportModification(common::Prompter& prompter, const catalog::Outcome& modified)
+{
+    if (!modified) {
+        showStoreText(prompter, modified.failure());
+        prompter.inform("数据修改失败！", common::MessageIcon::Error);
+        return false;
+    }
+    prompter.inform("数据修改成功！", common::MessageIcon::Information);
+    return true;
 }
 
 } // namespace corvella::intake

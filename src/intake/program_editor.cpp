@@ -120,12 +120,8 @@ void ProgramEditor::fillForAdding()
 void ProgramEditor::fillForModifying()
 {
     showMode(false);
-    auto found = context_.catalog.entryNamed(context_.host.selectedCaption());
-    catalog::Entry stored;
-    if (const auto* failure = std::get_if<catalog::Failure>(&found))
-        showStoreText(context_.prompter, *failure);
-    else
-        stored = std::get<catalog::Entry>(std::move(found));
+    const auto stored = entryToModify(context_.prompter,
+                                      context_.catalog.entryNamed(context_.host.selectedCaption()));
     编辑框_程序名称->setText(QString::fromStdString(stored.name));
     组合框_分类->setCurrentText(QString::fromStdString(stored.category));
     编辑框_程序路径->setText(QString::fromStdString(stored.path));
@@ -174,14 +170,10 @@ void ProgramEditor::add()
 
 void ProgramEditor::modify()
 {
-    const auto modified =
-        context_.catalog.modifyProgram(context_.host.selectedCaption(), enteredEntry());
-    if (!modified) {
-        showStoreText(context_.prompter, modified.failure());
-        context_.prompter.inform("数据修改失败！", common::MessageIcon::Error);
+    if (!reportModification(
+            context_.prompter,
+            context_.catalog.modifyProgram(context_.host.selectedCaption(), enteredEntry())))
         return;
-    }
-    context_.prompter.inform("数据修改成功！", common::MessageIcon::Information);
     context_.host.listFill(catalog::categoryListingLower(context_.host.currentCategory()));
     close();
 }

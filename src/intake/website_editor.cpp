@@ -50,12 +50,8 @@ void WebsiteEditor::fillForModifying()
     setWindowTitle("修改网站");
     按钮_添加->setText(modifyModeWord);
     modifiedName_ = context_.host.selectedCaption();
-    auto found = context_.catalog.entryNamed(modifiedName_);
-    catalog::Entry stored;
-    if (const auto* failure = std::get_if<catalog::Failure>(&found))
-        showStoreText(context_.prompter, *failure);
-    else
-        stored = std::get<catalog::Entry>(std::move(found));
+    const auto stored =
+        entryToModify(context_.prompter, context_.catalog.entryNamed(modifiedName_));
     编辑框_网站名称->setText(QString::fromStdString(stored.name));
     组合框_分类->setCurrentText(QString::fromStdString(stored.category));
     编辑框_网站地址->setText(QString::fromStdString(stored.address));
@@ -80,13 +76,9 @@ catalog::Entry WebsiteEditor::enteredEntry() const
 
 void WebsiteEditor::modify()
 {
-    if (const auto modified = context_.catalog.modifyWebsite(modifiedName_, enteredEntry());
-        !modified) {
-        showStoreText(context_.prompter, modified.failure());
-        context_.prompter.inform("数据修改失败！", common::MessageIcon::Error);
+    if (!reportModification(context_.prompter,
+                            context_.catalog.modifyWebsite(modifiedName_, enteredEntry())))
         return;
-    }
-    context_.prompter.inform("数据修改成功！", common::MessageIcon::Information);
     context_.host.listFill(catalog::categoryListingLower(context_.host.currentCategory()));
     close();
 }
