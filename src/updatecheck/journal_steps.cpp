@@ -166,18 +166,6 @@ void removeParts(const fs::path& root, const InstallJournal& journal)
     }
 }
 
-void sync(const std::vector<fs::path>& folders, const JournalHooks& hooks)
-{
-    if (hooks.sync) {
-        hooks.sync(folders);
-        return;
-    }
-    std::vector<std::string> paths;
-    for (const fs::path& folder : folders)
-        paths.push_back(folder.string());
-    platform::syncFileSystems(paths);
-}
-
 void giveRunBits(const fs::path& program)
 {
     std::error_code ignored;
@@ -194,6 +182,18 @@ void giveRunBits(const fs::path& program)
 }
 
 } // namespace
+
+void syncFolders(const std::vector<fs::path>& folders, const JournalHooks& hooks)
+{
+    if (hooks.sync) {
+        hooks.sync(folders);
+        return;
+    }
+    std::vector<std::string> paths;
+    for (const fs::path& folder : folders)
+        paths.push_back(folder.string());
+    platform::syncFileSystems(paths);
+}
 
 bool writeJournal(const fs::path& root, const InstallJournal& journal, const JournalHooks& hooks)
 {
@@ -224,7 +224,7 @@ void finishForward(const fs::path& root, const InstallJournal& journal, const Jo
     std::set<fs::path> folders{root};
     for (const InstallStep& step : journal.steps)
         folders.insert(pathsOf(root, journal, step).target.parent_path());
-    sync({folders.begin(), folders.end()}, hooks);
+    syncFolders({folders.begin(), folders.end()}, hooks);
     if (!journal.program.empty())
         giveRunBits(root / journal.program);
     removeTree(root / journal.backupFolder, hooks);

@@ -23,6 +23,9 @@ struct JournalHooks {
     std::function<bool(const std::filesystem::path& file, std::string_view text)> writeDurably;
 };
 
+// Writes the file systems of these folders through to the disk, by the hook when a test set one.
+void syncFolders(const std::vector<std::filesystem::path>& folders, const JournalHooks& hooks);
+
 struct StepFailure {
     std::filesystem::path file; // the path in the run folder that could not be changed
     std::error_code error;

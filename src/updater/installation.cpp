@@ -1,6 +1,5 @@
 #include "updater/installation.h"
 
-#include "platform/file_sync.h"
 #include "platform/launcher.h"
 #include "platform/process_table.h"
 #include "updater/failure_text.h"
@@ -64,18 +63,6 @@ std::string cannotWrite(const fs::path& runDirectory, const fs::path& file,
            failureCause(error) + "）。";
 }
 
-void syncFolders(const std::vector<fs::path>& folders, const InstallHooks& hooks)
-{
-    if (hooks.sync) {
-        hooks.sync(folders);
-        return;
-    }
-    std::vector<std::string> paths;
-    for (const fs::path& folder : folders)
-        paths.push_back(folder.string());
-    platform::syncFileSystems(paths);
-}
-
 // Up to the point where the package is whole in its folder and on the disk, and nothing else
 // stands in the way; a failure comes back as the user's message.
 std::variant<updatecheck::InstallJournal, std::string>
@@ -107,7 +94,7 @@ prepare(const InstallRequest& request, platform::ProcessTable& processes, const 
     if (const auto* conflict = std::get_if<PlanConflict>(&plan))
         return cannotWrite(runDirectory, conflict->file, conflict->error) + nothingInstalled;
     // The journal will say the unpacked files are whole; after a power cut they must be.
-    syncFolders({folder}, hooks);
+    updatecheck::syncFolders({folder}, hooks);
     return std::get<updatecheck::InstallJournal>(std::move(plan));
 }
 
