@@ -124,9 +124,9 @@ private:
     // The process the server records for the client that made the resource; 0 when none.
     int recordedPid(uint32_t resource)
     {
-        xcb_res_client_id_spec_t spec{resource, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        xcb_res_client_id_spec_t wanted{resource, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
         Reply<xcb_res_query_client_ids_reply_t> reply(xcb_res_query_client_ids_reply(
-            connection_, xcb_res_query_client_ids(connection_, 1, &spec), nullptr));
+            connection_, xcb_res_query_client_ids(connection_, 1, &wanted), nullptr));
         if (!reply)
             return 0;
         for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem;
