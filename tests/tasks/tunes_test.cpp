@@ -75,7 +75,7 @@ TEST(Tunes, RenderAudiblyForTheirLength)
     for (const Case& c : {Case{Tune::Cue, 1, 3}, Case{Tune::Melody, 50, 70}}) {
         const auto rendered = platform::renderTuneOffline(tuneBytes(c.tune));
         if (!rendered)
-            GTEST_SKIP() << "no General MIDI sound font installed";
+            GTEST_SKIP() << "FluidSynth or a General MIDI sound font is not installed";
         SCOPED_TRACE(c.tune == Tune::Cue ? "cue" : "melody");
         const double seconds = double(rendered->audibleFrames) / rendered->sampleRate;
         EXPECT_GE(seconds, c.shortestSeconds);
@@ -88,7 +88,7 @@ TEST(Tunes, GarbageRendersAsSilenceWithoutHanging)
 {
     const auto rendered = platform::renderTuneOffline("MThd this is not a tune");
     if (!rendered)
-        GTEST_SKIP() << "no General MIDI sound font installed";
+        GTEST_SKIP() << "FluidSynth or a General MIDI sound font is not installed";
     EXPECT_LT(rendered->rms, 1e-4);
 }
 

@@ -27,37 +27,43 @@ std::optional<std::string> generalMidiSoundFont()
 
 std::unique_ptr<FluidRig> FluidRig::create(std::string_view midi, Pace pace)
 {
+    const FluidLibrary* fluid = FluidLibrary::get();
     const auto soundFont = generalMidiSoundFont();
-    if (!soundFont)
+    if (!fluid || !soundFont)
         return nullptr;
-    std::unique_ptr<FluidRig> rig(new FluidRig);
-    rig->settings_.reset(new_fluid_settings());
+    std::unique_ptr<FluidRig> rig(new FluidRig(*fluid));
+    rig->settings_.reset(fluid->newSettings());
     if (!rig->settings_)
         return nullptr;
     if (pace == Pace::Samples)
-        fluid_settings_setstr(rig->settings_.get(), "player.timing-source", "sample");
-    rig->synth_.reset(new_fluid_synth(rig->settings_.get()));
+        fluid->settingsSetText(rig->settings_.get(), "player.timing-source", "sample");
+    rig->synth_.reset(fluid->newSynth(rig->settings_.get()));
     if (!rig->synth_ ||
-        fluid_synth_sfload(rig->synth_.get(), soundFont->c_str(), 1) == FLUID_FAILED)
+        fluid->synthLoadSoundFont(rig->synth_.get(), soundFont->c_str(), 1) == FLUID_FAILED)
         return nullptr;
-    rig->player_.reset(new_fluid_player(rig->synth_.get()));
+    rig->player_.reset(fluid->newPlayer(rig->synth_.get()));
     if (!rig->player_ ||
-        fluid_player_add_mem(rig->player_.get(), midi.data(), midi.size()) != FLUID_OK)
+        fluid->playerAddMemory(rig->player_.get(), midi.data(), midi.size()) != FLUID_OK)
         return nullptr;
     return rig;
 }
 
 bool FluidRig::connectSoundDevice()
 {
-    driver_.reset(new_fluid_audio_driver(settings_.get(), synth_.get()));
+    driver_.reset(fluid_.newAudioDriver(settings_.get(), synth_.get()));
     return driver_ != nullptr;
 }
 
 int FluidRig::sampleRate() const
 {
     double rate = 0;
-    fluid_settings_getnum(settings_.get(), "synth.sample-rate", &rate);
+    fluid_.settingsGetNumber(settings_.get(), "synth.sample-rate", &rate);
     return static_cast<int>(rate);
+}
+
+void FluidRig::write(int frames, float* left, float* right)
+{
+    fluid_.synthWriteFloat(synth_.get(), frames, left, 0, 1, right, 0, 1);
 }
 
 } // namespace corvella::platform::posix

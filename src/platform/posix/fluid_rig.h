@@ -1,6 +1,7 @@
 #pragma once
 
-#include <fluidsynth.h>
+#include "platform/posix/fluid_library.h"
+
 #include <memory>
 #include <string_view>
 
@@ -15,30 +16,34 @@ public:
         Samples,  // the player follows the samples written, for rendering into memory
     };
 
-    // Empty when no instrument set is installed. A file that is no MIDI file plays as silence.
+    // Empty when FluidSynth or an instrument set is not installed. A file that is no MIDI file
+    // plays as silence.
     static std::unique_ptr<FluidRig> create(std::string_view midi, Pace pace);
 
     // Opens the default sound device; false when there is none.
     bool connectSoundDevice();
-    void start() { fluid_player_play(player_.get()); }
-    void stop() { fluid_player_stop(player_.get()); }
+    void start() { fluid_.playerPlay(player_.get()); }
+    void stop() { fluid_.playerStop(player_.get()); }
     // Returns once the player has come to the end or been stopped.
-    void join() { fluid_player_join(player_.get()); }
-    bool playing() const { return fluid_player_get_status(player_.get()) == FLUID_PLAYER_PLAYING; }
-    fluid_synth_t* synth() const { return synth_.get(); }
+    void join() { fluid_.playerJoin(player_.get()); }
+    bool playing() const { return fluid_.playerStatus(player_.get()) == FLUID_PLAYER_PLAYING; }
+    // Renders the next frames into the two channels.
+    void write(int frames, float* left, float* right);
     int sampleRate() const;
 
 private:
+    // Releases through the library's own function, named by its place in FluidLibrary.
     template <auto release> struct Deleter {
-        template <typename T> void operator()(T* p) const { release(p); }
+        template <typename T> void operator()(T* p) const { (FluidLibrary::get()->*release)(p); }
     };
 
-    FluidRig() = default;
+    explicit FluidRig(const FluidLibrary& fluid) : fluid_(fluid) {}
 
-    std::unique_ptr<fluid_settings_t, Deleter<delete_fluid_settings>> settings_;
-    std::unique_ptr<fluid_synth_t, Deleter<delete_fluid_synth>> synth_;
-    std::unique_ptr<fluid_player_t, Deleter<delete_fluid_player>> player_;
-    std::unique_ptr<fluid_audio_driver_t, Deleter<delete_fluid_audio_driver>> driver_;
+    const FluidLibrary& fluid_;
+    std::unique_ptr<fluid_settings_t, Deleter<&FluidLibrary::deleteSettings>> settings_;
+    std::unique_ptr<fluid_synth_t, Deleter<&FluidLibrary::deleteSynth>> synth_;
+    std::unique_ptr<fluid_player_t, Deleter<&FluidLibrary::deletePlayer>> player_;
+    std::unique_ptr<fluid_audio_driver_t, Deleter<&FluidLibrary::deleteAudioDriver>> driver_;
 };
 
 } // namespace corvella::platform::posix

@@ -22,7 +22,7 @@ std::optional<RenderedTune> renderTuneOffline(std::string_view midi)
     double squares = 0;
     rig->start();
     while (rig->playing() && rendered.frames < limit) {
-        fluid_synth_write_float(rig->synth(), block, left.data(), 0, 1, right.data(), 0, 1);
+        rig->write(block, left.data(), right.data());
         float peak = 0;
         for (int i = 0; i < block; ++i) {
             squares += double(left[i]) * left[i] + double(right[i]) * right[i];
