@@ -1,5 +1,6 @@
 #include "cleaner/cleaner_window.h"
 
+#include "cleaner/cleaner_window_names.h"
 #include "common/placed_widget.h"
 #include "common/prompter.h"
 
@@ -18,6 +19,7 @@ namespace corvella::cleaner {
 namespace {
 
 using common::place;
+namespace name = cleanerWindowName;
 
 constexpr QRgb lightRow = qRgb(216, 241, 254);
 constexpr QRgb skippedMark = qRgb(255, 0, 0);
@@ -52,7 +54,7 @@ CleanerWindow::CleanerWindow(std::unique_ptr<CleaningEffects> effects, common::P
                              QWidget* parent)
     : QWidget(parent, Qt::Window), effects_(std::move(effects)), prompter_(prompter)
 {
-    setObjectName("清理系统垃圾窗口");
+    setObjectName(name::window);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("清理系统垃圾");
     // An outer size of 380 × 395 less the frame and caption, as for the other windows.
@@ -65,22 +67,23 @@ CleanerWindow::CleanerWindow(std::unique_ptr<CleaningEffects> effects, common::P
 
 void CleanerWindow::buildBanner()
 {
-    图片框1 = place(new QLabel(this), "图片框1", {0, 0, 376, 72});
-    图片框1->setPixmap(QPixmap(":/corvella/cleaner_banner.png"));
-    透明标签1 = place(new QLabel("清理系统垃圾", 图片框1), "透明标签1", {7, 7, 359, 56});
-    透明标签1->setIndent(8);
-    QFont title = 透明标签1->font();
-    title.setPointSize(16);
-    title.setBold(true);
-    透明标签1->setFont(title);
-    setRoleColour(透明标签1, QPalette::WindowText, Qt::white);
+    auto* banner = place(new QLabel(this), name::banner, {0, 0, 376, 72});
+    banner->setPixmap(QPixmap(":/corvella/cleaner_banner.png"));
+    auto* title = place(new QLabel("清理系统垃圾", banner), name::title, {7, 7, 359, 56});
+    title->setIndent(8);
+    QFont titleFont = title->font();
+    titleFont.setPointSize(16);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    setRoleColour(title, QPalette::WindowText, Qt::white);
 }
 
 void CleanerWindow::buildRows()
 {
-    编辑框1 = place(new QLineEdit(this), "编辑框1", {2, 75, 368, 262});
-    编辑框1->setEnabled(false);
-    setRoleColour(编辑框1, QPalette::Base, Qt::white);
+    // A disabled, empty edit box gives the rows their white ground and sunken frame.
+    auto* background = place(new QLineEdit(this), name::rowBackground, {2, 75, 368, 262});
+    background->setEnabled(false);
+    setRoleColour(background, QPalette::Base, Qt::white);
 
     for (std::size_t i = 0; i < cleaningItems.size(); ++i) {
         const CleaningItem& item = cleaningItems[i];
@@ -104,18 +107,19 @@ void CleanerWindow::buildRows()
 
 void CleanerWindow::buildBottomRow()
 {
-    单选框_全选 = place(new QRadioButton("全选", this), "单选框_全选", {32, 343, 56, 18});
-    单选框_反选 = place(new QRadioButton("反选", this), "单选框_反选", {108, 343, 56, 18});
+    auto* tickAllButton = place(new QRadioButton("全选", this), name::tickAll, {32, 343, 56, 18});
+    auto* untickAllButton =
+        place(new QRadioButton("反选", this), name::untickAll, {108, 343, 56, 18});
     auto* selection = new QButtonGroup(this);
-    selection->addButton(单选框_全选);
-    selection->addButton(单选框_反选);
-    按钮_清理 = place(new QPushButton("清理", this), "按钮_清理", {216, 344, 48, 20});
-    按钮_取消 = place(new QPushButton("取消", this), "按钮_取消", {296, 344, 48, 20});
+    selection->addButton(tickAllButton);
+    selection->addButton(untickAllButton);
+    auto* cleanButton = place(new QPushButton("清理", this), name::clean, {216, 344, 48, 20});
+    auto* cancelButton = place(new QPushButton("取消", this), name::cancel, {296, 344, 48, 20});
 
-    connect(单选框_全选, &QRadioButton::clicked, this, [this] { tickAll(true); });
-    connect(单选框_反选, &QRadioButton::clicked, this, [this] { tickAll(false); });
-    connect(按钮_清理, &QPushButton::clicked, this, &CleanerWindow::clean);
-    connect(按钮_取消, &QPushButton::clicked, this, &QWidget::close);
+    connect(tickAllButton, &QRadioButton::clicked, this, [this] { tickAll(true); });
+    connect(untickAllButton, &QRadioButton::clicked, this, [this] { tickAll(false); });
+    connect(cleanButton, &QPushButton::clicked, this, &CleanerWindow::clean);
+    connect(cancelButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void CleanerWindow::tickAll(bool ticked)

@@ -10,9 +10,6 @@
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace corvella::common {
 class Prompter;
@@ -21,9 +18,8 @@ class Prompter;
 namespace corvella::cleaner {
 
 // "清理系统垃圾": the user ticks the kinds of junk, "清理" carries them out, marks every row,
-// reports completion and closes. The window deletes itself when closed. Member names are the
-// controls' names; each is also the widget's object name, and the ten rows take theirs from
-// `cleaningItems`.
+// reports completion and closes. The window deletes itself when closed. Its controls' object
+// names are in `cleanerWindowName`.
 class CleanerWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -48,14 +44,6 @@ private:
     std::unique_ptr<CleaningEffects> effects_;
     common::Prompter& prompter_;
     std::array<Row, cleaningItems.size()> rows_{};
-
-    QLabel* 图片框1 = nullptr;
-    QLabel* 透明标签1 = nullptr;
-    QLineEdit* 编辑框1 = nullptr;
-    QRadioButton* 单选框_全选 = nullptr;
-    QRadioButton* 单选框_反选 = nullptr;
-    QPushButton* 按钮_清理 = nullptr;
-    QPushButton* 按钮_取消 = nullptr;
 };
 
 } // namespace corvella::cleaner

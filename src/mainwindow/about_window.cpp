@@ -1,5 +1,6 @@
 #include "mainwindow/about_window.h"
 
+#include "mainwindow/about_window_names.h"
 #include "mainwindow/banner.h"
 #include "platform/launcher.h"
 #include "updatecheck/update_ini.h"
@@ -36,22 +37,23 @@ QTextBrowser* textBox(const char* name, const std::string& text, QRect geometry,
 AboutWindow::AboutWindow(platform::Launcher& launcher, QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
-    setObjectName("关于窗口");
+    namespace name = aboutWindowName;
+    setObjectName(name::window);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("关于我们：");
     setFixedSize(374, 222);
 
-    图片框1 = new QLabel(this);
-    图片框1->setObjectName("图片框1");
-    图片框1->setGeometry(3, 6, 122, 214);
-    图片框1->setPixmap(QPixmap(":/corvella/about.png"));
-    编辑框_软件介绍 = textBox("编辑框_软件介绍", aboutSoftware(), {134, 8, 232, 84}, this);
-    编辑框_服务介绍 = textBox("编辑框_服务介绍", aboutServices, {134, 98, 232, 84}, this);
-    超链接框1 = new QLabel(this);
-    超链接框1->setObjectName("超链接框1");
-    超链接框1->setGeometry(134, 190, 232, 20);
-    超链接框1->setText(QString("<a href=\"%1\">访问 Lumivar 软件工作室</a>").arg(makerHomePage));
-    connect(超链接框1, &QLabel::linkActivated, this,
+    auto* picture = new QLabel(this);
+    picture->setObjectName(name::picture);
+    picture->setGeometry(3, 6, 122, 214);
+    picture->setPixmap(QPixmap(":/corvella/about.png"));
+    textBox(name::aboutSoftware, aboutSoftware(), {134, 8, 232, 84}, this);
+    textBox(name::aboutServices, aboutServices, {134, 98, 232, 84}, this);
+    auto* makerLink = new QLabel(this);
+    makerLink->setObjectName(name::makerLink);
+    makerLink->setGeometry(134, 190, 232, 20);
+    makerLink->setText(QString("<a href=\"%1\">访问 Lumivar 软件工作室</a>").arg(makerHomePage));
+    connect(makerLink, &QLabel::linkActivated, this,
             [&launcher](const QString& link) { launcher.openThroughShell(link.toStdString()); });
 }
 

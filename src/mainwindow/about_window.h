@@ -2,9 +2,6 @@
 
 #include <QWidget>
 
-class QLabel;
-class QTextBrowser;
-
 namespace corvella::platform {
 class Launcher;
 }
@@ -17,12 +14,6 @@ class AboutWindow final : public QWidget {
 public:
     // The link opens through `launcher`, as every other address does.
     AboutWindow(platform::Launcher& launcher, QWidget* parent);
-
-private:
-    QLabel* 图片框1 = nullptr;
-    QTextBrowser* 编辑框_软件介绍 = nullptr;
-    QTextBrowser* 编辑框_服务介绍 = nullptr;
-    QLabel* 超链接框1 = nullptr;
 };
 
 } // namespace corvella::mainwindow

@@ -3,6 +3,7 @@
 #include "common/period_timer.h"
 #include "updater/download_progress.h"
 #include "updater/progress_text.h"
+#include "updater/progress_window_names.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -29,35 +30,36 @@ QLabel* labelOnPicture(const char* name, const char* text, QRect geometry, int p
 ProgressWindow::ProgressWindow(DownloadProgress& progress, QWidget* owner)
     : QDialog(owner), progress_(progress)
 {
-    setObjectName("在线更新");
+    namespace name = progressWindowName;
+    setObjectName(name::window);
     setWindowTitle("在线更新");
     setGeometry(50, 50, 333, 222);
     setFixedSize(333, 222);
 
-    图片框1 = new QLabel(this);
-    图片框1->setObjectName("图片框1");
-    图片框1->setGeometry(0, 0, 328, 152);
-    图片框1->setPixmap(QPixmap(":/corvella/updater.png"));
-    透明标签1 = labelOnPicture("透明标签1", "Lumivar", {24, 12, 96, 32}, 20, 图片框1);
-    透明标签2 = labelOnPicture("透明标签2", "软件在线更新", {80, 48, 120, 24}, 14, 图片框1);
-    透明标签 = labelOnPicture("透明标签", "", {5, 127, 264, 24}, 12, 图片框1);
+    auto* picture = new QLabel(this);
+    picture->setObjectName(name::picture);
+    picture->setGeometry(0, 0, 328, 152);
+    picture->setPixmap(QPixmap(":/corvella/updater.png"));
+    labelOnPicture(name::productName, "Lumivar", {24, 12, 96, 32}, 20, picture);
+    labelOnPicture(name::caption, "软件在线更新", {80, 48, 120, 24}, 14, picture);
+    speed_ = labelOnPicture(name::speed, "", {5, 127, 264, 24}, 12, picture);
 
-    进度条1 = new QProgressBar(this);
-    进度条1->setObjectName("进度条1");
-    进度条1->setGeometry(7, 164, 312, 20);
-    进度条1->setRange(0, 100);
-    进度条1->setValue(0);
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(name::progressBar);
+    progressBar_->setGeometry(7, 164, 312, 20);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
 
-    时钟 = new common::PeriodTimer(this);
-    时钟->setObjectName("时钟");
-    connect(时钟, &common::PeriodTimer::tick, this, &ProgressWindow::showProgress);
-    时钟->setPeriod(1000);
+    auto* refreshTimer = new common::PeriodTimer(this);
+    refreshTimer->setObjectName(name::refreshTimer);
+    connect(refreshTimer, &common::PeriodTimer::tick, this, &ProgressWindow::showProgress);
+    refreshTimer->setPeriod(1000);
 }
 
 void ProgressWindow::showProgress()
 {
-    进度条1->setValue(progressPosition(progress_.bytesReceived(), progress_.packageSize()));
-    透明标签->setText(QString::fromStdString(speedText(progress_.takeSpeedCount())));
+    progressBar_->setValue(progressPosition(progress_.bytesReceived(), progress_.packageSize()));
+    speed_->setText(QString::fromStdString(speedText(progress_.takeSpeedCount())));
 }
 
 } // namespace corvella::updater

@@ -19,18 +19,13 @@ class ProgressWindow final : public QDialog {
 public:
     ProgressWindow(DownloadProgress& progress, QWidget* owner);
 
-    QLabel* 图片框1 = nullptr;
-    QLabel* 透明标签1 = nullptr;
-    QLabel* 透明标签2 = nullptr;
-    QLabel* 透明标签 = nullptr;
-    QProgressBar* 进度条1 = nullptr;
-    common::PeriodTimer* 时钟 = nullptr;
-
     // What the timer does every second.
     void showProgress();
 
 private:
     DownloadProgress& progress_;
+    QLabel* speed_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
 };
 
 } // namespace corvella::updater

@@ -1,4 +1,5 @@
 #include "cleaner/cleaner_window.h"
+#include "cleaner/cleaner_window_names.h"
 #include "platform/testing/fakes.h"
 #include "support/find_widget.h"
 
@@ -17,6 +18,7 @@ namespace corvella::cleaner {
 namespace {
 
 using corvella::testing::findNamed;
+namespace name = cleanerWindowName;
 using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::Field;
@@ -87,14 +89,16 @@ protected:
     {
         return findNamed<T>(*window, name.c_str());
     }
+    // `row` is one of `rowLayout`, which lists the rows in the order `cleaningItems` does.
+    static const CleaningItem& itemOf(const RowLayout& row)
+    {
+        return cleaningItems[&row - rowLayout];
+    }
     QCheckBox* box(const RowLayout& row) const
     {
-        return named<QCheckBox>(std::string("选择框_") + row.kind);
+        return named<QCheckBox>(itemOf(row).checkBoxName);
     }
-    QLabel* mark(const RowLayout& row) const
-    {
-        return named<QLabel>(std::string("透明标签_") + row.kind);
-    }
+    QLabel* mark(const RowLayout& row) const { return named<QLabel>(itemOf(row).statusLabelName); }
     void click(const char* name)
     {
         QTest::mouseClick(named<QAbstractButton>(name), Qt::LeftButton);
@@ -129,25 +133,26 @@ TEST_F(CleanerWindowTest, OpensWithEveryControlInPlaceAndFourBoxesTicked)
         QRect geometry;
         const char* text;
     } controls[] = {
-        {"图片框1", {0, 0, 376, 72}, ""},
-        {"透明标签1", {7, 7, 359, 56}, "清理系统垃圾"},
-        {"编辑框1", {2, 75, 368, 262}, ""},
-        {"单选框_全选", {32, 343, 56, 18}, "全选"},
-        {"单选框_反选", {108, 343, 56, 18}, "反选"},
-        {"按钮_清理", {216, 344, 48, 20}, "清理"},
-        {"按钮_取消", {296, 344, 48, 20}, "取消"},
+        {name::banner, {0, 0, 376, 72}, ""},
+        {name::title, {7, 7, 359, 56}, "清理系统垃圾"},
+        {name::rowBackground, {2, 75, 368, 262}, ""},
+        {name::tickAll, {32, 343, 56, 18}, "全选"},
+        {name::untickAll, {108, 343, 56, 18}, "反选"},
+        {name::clean, {216, 344, 48, 20}, "清理"},
+        {name::cancel, {296, 344, 48, 20}, "取消"},
     };
     for (const auto& control : controls) {
         QWidget* widget = named(control.name);
         EXPECT_EQ(widget->geometry(), control.geometry) << control.name;
         EXPECT_EQ(widget->property("text").toString(), control.text) << control.name;
     }
-    EXPECT_FALSE(named<QLabel>("图片框1")->pixmap().isNull());
-    EXPECT_EQ(named("透明标签1")->parentWidget(), named("图片框1"));
-    EXPECT_FALSE(named("编辑框1")->isEnabled());
-    EXPECT_EQ(named("编辑框1")->palette().color(QPalette::Disabled, QPalette::Base), white);
-    EXPECT_FALSE(named<QAbstractButton>("单选框_全选")->isChecked());
-    EXPECT_FALSE(named<QAbstractButton>("单选框_反选")->isChecked());
+    EXPECT_FALSE(named<QLabel>(name::banner)->pixmap().isNull());
+    EXPECT_EQ(named(name::title)->parentWidget(), named(name::banner));
+    EXPECT_FALSE(named(name::rowBackground)->isEnabled());
+    EXPECT_EQ(named(name::rowBackground)->palette().color(QPalette::Disabled, QPalette::Base),
+              white);
+    EXPECT_FALSE(named<QAbstractButton>(name::tickAll)->isChecked());
+    EXPECT_FALSE(named<QAbstractButton>(name::untickAll)->isChecked());
 
     const QObjectList stacking = window->children();
     for (std::size_t i = 0; i < std::size(rowLayout); ++i) {
@@ -169,7 +174,7 @@ TEST_F(CleanerWindowTest, OpensWithEveryControlInPlaceAndFourBoxesTicked)
 
 TEST_F(CleanerWindowTest, CleaningRightAfterOpeningCarriesOutTheFourTickedKindsInOrder)
 {
-    click("按钮_清理");
+    click(name::clean);
 
     EXPECT_THAT(effects(), ElementsAre(Effect::Cookies, Effect::BrowserCache,
                                        Effect::TemporaryFolder, Effect::TelnetHistory));
@@ -193,12 +198,12 @@ TEST_F(CleanerWindowTest, CleaningRightAfterOpeningCarriesOutTheFourTickedKindsI
 TEST_F(CleanerWindowTest, SelectAllTicksEveryBoxAndTheRunFollowsTheProcessingOrder)
 {
     box(rowLayout[4])->setChecked(false);
-    click("单选框_全选");
-    EXPECT_TRUE(named<QAbstractButton>("单选框_全选")->isChecked());
+    click(name::tickAll);
+    EXPECT_TRUE(named<QAbstractButton>(name::tickAll)->isChecked());
     for (const RowLayout& row : rowLayout)
         EXPECT_TRUE(box(row)->isChecked()) << row.kind;
 
-    click("按钮_清理");
+    click(name::clean);
     EXPECT_THAT(effects(),
                 ElementsAre(Effect::Cookies, Effect::BrowserCache, Effect::TemporaryFolder,
                             Effect::TelnetHistory, Effect::FormPasswordKey,
@@ -208,15 +213,15 @@ TEST_F(CleanerWindowTest, SelectAllTicksEveryBoxAndTheRunFollowsTheProcessingOrd
 
 TEST_F(CleanerWindowTest, ClearAllEmptiesEveryBoxRatherThanInverting)
 {
-    click("单选框_全选");
+    click(name::tickAll);
     box(rowLayout[0])->setChecked(false);
-    click("单选框_反选");
-    EXPECT_TRUE(named<QAbstractButton>("单选框_反选")->isChecked());
-    EXPECT_FALSE(named<QAbstractButton>("单选框_全选")->isChecked());
+    click(name::untickAll);
+    EXPECT_TRUE(named<QAbstractButton>(name::untickAll)->isChecked());
+    EXPECT_FALSE(named<QAbstractButton>(name::tickAll)->isChecked());
     for (const RowLayout& row : rowLayout)
         EXPECT_FALSE(box(row)->isChecked()) << row.kind;
 
-    click("按钮_清理");
+    click(name::clean);
     EXPECT_TRUE(calls.empty());
     EXPECT_THAT(prompter.texts(), ElementsAre("清理垃圾文件完成"));
     for (const RowLayout& row : rowLayout) {
@@ -229,7 +234,7 @@ TEST_F(CleanerWindowTest, ClearAllEmptiesEveryBoxRatherThanInverting)
 TEST_F(CleanerWindowTest, RowsWithNothingToActOnAreMarkedNotApplicable)
 {
     notApplicable = {Effect::Cookies, Effect::TelnetHistory, Effect::RunHistory};
-    click("按钮_清理");
+    click(name::clean);
     EXPECT_THAT(effects(), ElementsAre(Effect::BrowserCache, Effect::TemporaryFolder));
     const struct {
         const RowLayout& row;
@@ -252,8 +257,8 @@ TEST_F(CleanerWindowTest, RowsWithNothingToActOnAreMarkedNotApplicable)
 
 TEST_F(CleanerWindowTest, CancelClosesWithoutCleaning)
 {
-    click("单选框_全选");
-    click("按钮_取消");
+    click(name::tickAll);
+    click(name::cancel);
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(prompter.shown().empty());
     EXPECT_TRUE(closed());
