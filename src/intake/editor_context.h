@@ -2,6 +2,7 @@
 
 #include "intake/intake_state.h"
 
+#include <optional>
 #include <string>
 
 namespace corvella::catalog {
@@ -25,7 +26,8 @@ struct EditorContext {
     common::Prompter& prompter;
     common::FileChooser& files;
     const IntakePrefill& prefill;
-    const std::string& modeWord;
+    // What the program editor does; set by the menu commands and drops, unset before the first.
+    const std::optional<EditorMode>& programMode;
     std::string websiteIconSource;
 };
 

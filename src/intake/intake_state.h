@@ -12,7 +12,13 @@ struct IntakePrefill {
     std::string websiteAddress;
 };
 
-inline constexpr const char* addModeWord = "添 加";
-inline constexpr const char* modifyModeWord = "修 改";
+// What an entry editor does with what it is given.
+enum class EditorMode { Add, Modify };
+
+// The words the editors' confirm button shows for each mode.
+constexpr const char* modeWord(EditorMode mode)
+{
+    return mode == EditorMode::Add ? "添 加" : "修 改";
+}
 
 } // namespace corvella::intake

@@ -7,6 +7,7 @@
 #include "intake/editor_layout.h"
 #include "intake/entry_host.h"
 #include "intake/icon_preview.h"
+#include "intake/program_editor_names.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -20,6 +21,8 @@
 namespace corvella::intake {
 
 namespace {
+namespace name = programEditorName;
+
 constexpr const char* iconFilter = "图标文件|*.ico;*.ilc;*.exe;*.dll";
 constexpr const char* duplicateNameWarning =
     "发现名称跟现有数据相同,请更改名称!\r\n\r\n否则删除的时候将会删除全部同名数据";
@@ -35,7 +38,7 @@ std::string withoutTrailingBlanks(std::string text)
 ProgramEditor::ProgramEditor(EditorContext context, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(std::move(context))
 {
-    setObjectName("程序编辑窗口");
+    setObjectName(name::window);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(" 添加程序");
     setFixedSize(322, 136);
@@ -44,48 +47,49 @@ ProgramEditor::ProgramEditor(EditorContext context, QWidget* parent)
 
 void ProgramEditor::buildControls()
 {
-    标签3 = place(new QLabel("程序名称：", this), "标签3", {6, 10, 64, 18});
-    编辑框_程序名称 = place(new QLineEdit(this), "编辑框_程序名称", {76, 9, 170, 20});
-    标签6 = place(new QLabel("程序分类：", this), "标签6", {6, 41, 64, 18});
-    组合框_分类 = place(categoryBox(this), "组合框_分类", {76, 40, 170, 20});
-    标签4 = place(new QLabel("程序路径：", this), "标签4", {6, 72, 64, 18});
-    编辑框_程序路径 = place(new QLineEdit(this), "编辑框_程序路径", {76, 71, 235, 20});
-    编辑框_程序路径->installEventFilter(this);
+    place(new QLabel("程序名称：", this), name::nameLabel, {6, 10, 64, 18});
+    nameBox_ = place(new QLineEdit(this), name::nameBox, {76, 9, 170, 20});
+    place(new QLabel("程序分类：", this), name::categoryLabel, {6, 41, 64, 18});
+    categoryBox_ = place(categoryBox(this), name::categoryBox, {76, 40, 170, 20});
+    place(new QLabel("程序路径：", this), name::pathLabel, {6, 72, 64, 18});
+    pathBox_ = place(new QLineEdit(this), name::pathBox, {76, 71, 235, 20});
+    pathBox_->installEventFilter(this);
     // The icon path changes only through the picture, so its row stays hidden.
-    标签5 = place(new QLabel("图标路径：", this), "标签5", {6, 105, 64, 18});
-    编辑框_图标路径 = place(new QLineEdit(this), "编辑框_图标路径", {76, 104, 235, 20});
-    标签5->hide();
-    编辑框_图标路径->hide();
-    图片框 = place(new QLabel(this), "图片框", {263, 9, 48, 48});
-    图片框->setAlignment(Qt::AlignCenter);
-    图片框->setFrameShape(QFrame::StyledPanel);
-    图片框->installEventFilter(this);
-    按钮_添加 = place(new QPushButton("添 加", this), "按钮_添加", {109, 103, 64, 24});
-    按钮_取消 = place(new QPushButton("取 消", this), "按钮_取消", {229, 103, 64, 24});
-    connect(按钮_添加, &QPushButton::clicked, this, &ProgramEditor::confirm);
-    connect(按钮_取消, &QPushButton::clicked, this, &ProgramEditor::cancel);
+    place(new QLabel("图标路径：", this), name::iconPathLabel, {6, 105, 64, 18})->hide();
+    iconPathBox_ = place(new QLineEdit(this), name::iconPathBox, {76, 104, 235, 20});
+    iconPathBox_->hide();
+    iconPicture_ = place(new QLabel(this), name::iconPicture, {263, 9, 48, 48});
+    iconPicture_->setAlignment(Qt::AlignCenter);
+    iconPicture_->setFrameShape(QFrame::StyledPanel);
+    iconPicture_->installEventFilter(this);
+    confirmButton_ = place(new QPushButton(modeWord(EditorMode::Add), this), name::confirmButton,
+                           {109, 103, 64, 24});
+    auto* cancelButton =
+        place(new QPushButton("取 消", this), name::cancelButton, {229, 103, 64, 24});
+    connect(confirmButton_, &QPushButton::clicked, this, &ProgramEditor::confirm);
+    connect(cancelButton, &QPushButton::clicked, this, &ProgramEditor::cancel);
 }
 
 void ProgramEditor::open()
 {
-    编辑框_程序名称->setFocus();
+    nameBox_->setFocus();
     // A dropped launcher names the icon the entry will keep; that is the one to show.
     showIconPreview(context_.prefill.iconPath.empty() ? context_.prefill.programPath
                                                       : context_.prefill.iconPath);
     warnOfDuplicateName();
-    if (context_.modeWord == addModeWord)
+    if (context_.programMode == EditorMode::Add)
         fillForAdding();
-    else if (context_.modeWord == modifyModeWord)
+    else if (context_.programMode == EditorMode::Modify)
         fillForModifying();
 }
 
 void ProgramEditor::showIconPreview(const std::string& path)
 {
     const QImage picture = iconPreview(withoutTrailingBlanks(path));
-    图片框->setPixmap(picture.isNull()
-                          ? QPixmap()
-                          : QPixmap::fromImage(picture.scaled(48, 48, Qt::KeepAspectRatio,
-                                                              Qt::SmoothTransformation)));
+    iconPicture_->setPixmap(picture.isNull()
+                                ? QPixmap()
+                                : QPixmap::fromImage(picture.scaled(48, 48, Qt::KeepAspectRatio,
+                                                                    Qt::SmoothTransformation)));
 }
 
 // Deleting an entry removes every entry of its name, so a second one of the same name is
@@ -106,55 +110,55 @@ void ProgramEditor::warnOfDuplicateName()
 
 void ProgramEditor::fillForAdding()
 {
-    showMode(true);
-    编辑框_程序名称->setText(QString::fromStdString(context_.prefill.name));
-    编辑框_程序路径->setText(QString::fromStdString(context_.prefill.programPath));
-    组合框_分类->setCurrentText(QString::fromStdString(context_.host.currentCategory()));
+    showMode(EditorMode::Add);
+    nameBox_->setText(QString::fromStdString(context_.prefill.name));
+    pathBox_->setText(QString::fromStdString(context_.prefill.programPath));
+    categoryBox_->setCurrentText(QString::fromStdString(context_.host.currentCategory()));
     // Without an icon of its own, an entry takes it from its own program; a launcher's command
     // line names no icon, the icon file the launcher names does.
     const std::string& icon = context_.prefill.iconPath.empty() ? context_.prefill.programPath
                                                                 : context_.prefill.iconPath;
-    编辑框_图标路径->setText(QString::fromStdString(icon));
+    iconPathBox_->setText(QString::fromStdString(icon));
 }
 
 void ProgramEditor::fillForModifying()
 {
-    showMode(false);
+    showMode(EditorMode::Modify);
     const auto stored = entryToModify(context_.prompter,
                                       context_.catalog.entryNamed(context_.host.selectedCaption()));
-    编辑框_程序名称->setText(QString::fromStdString(stored.name));
-    组合框_分类->setCurrentText(QString::fromStdString(stored.category));
-    编辑框_程序路径->setText(QString::fromStdString(stored.path));
-    编辑框_图标路径->setText(QString::fromStdString(stored.iconPath));
+    nameBox_->setText(QString::fromStdString(stored.name));
+    categoryBox_->setCurrentText(QString::fromStdString(stored.category));
+    pathBox_->setText(QString::fromStdString(stored.path));
+    iconPathBox_->setText(QString::fromStdString(stored.iconPath));
     showIconPreview(stored.path);
 }
 
 void ProgramEditor::confirm()
 {
-    const bool adding = context_.modeWord == addModeWord;
-    if (!adding && context_.modeWord != modifyModeWord)
+    if (!context_.programMode)
         return;
-    if (编辑框_程序名称->text().isEmpty()) {
+    const EditorMode mode = *context_.programMode;
+    if (nameBox_->text().isEmpty()) {
         context_.prompter.inform("请输入程序名称");
         return;
     }
-    // The word may have changed since the editor opened; the window follows it.
-    showMode(adding);
-    adding ? add() : modify();
+    // The mode may have changed since the editor opened; the window follows it.
+    showMode(mode);
+    mode == EditorMode::Add ? add() : modify();
 }
 
-void ProgramEditor::showMode(bool adding)
+void ProgramEditor::showMode(EditorMode mode)
 {
-    setWindowTitle(adding ? "添加程序" : "修改程序");
-    按钮_添加->setText(adding ? addModeWord : modifyModeWord);
+    setWindowTitle(mode == EditorMode::Add ? "添加程序" : "修改程序");
+    confirmButton_->setText(modeWord(mode));
 }
 
 catalog::Entry ProgramEditor::enteredEntry() const
 {
-    return {.category = 组合框_分类->currentText().toStdString(),
-            .name = text(编辑框_程序名称),
-            .path = text(编辑框_程序路径),
-            .iconPath = text(编辑框_图标路径)};
+    return {.category = categoryBox_->currentText().toStdString(),
+            .name = text(nameBox_),
+            .path = text(pathBox_),
+            .iconPath = text(iconPathBox_)};
 }
 
 void ProgramEditor::add()
@@ -187,7 +191,7 @@ void ProgramEditor::cancel()
 
 void ProgramEditor::choosePath()
 {
-    编辑框_程序路径->setText(QString::fromStdString(chooseFile()));
+    pathBox_->setText(QString::fromStdString(chooseFile()));
 }
 
 void ProgramEditor::chooseIcon()
@@ -197,7 +201,7 @@ void ProgramEditor::chooseIcon()
     // every later opening while the editor stays.
     startInProgramFolder_ = true;
     showIconPreview(file);
-    编辑框_图标路径->setText(QString::fromStdString(file));
+    iconPathBox_->setText(QString::fromStdString(file));
 }
 
 std::string ProgramEditor::chooseFile()
@@ -216,9 +220,9 @@ bool ProgramEditor::eventFilter(QObject* watched, QEvent* event)
 {
     const bool leftPress = event->type() == QEvent::MouseButtonPress &&
                            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-    if (leftPress && watched == 编辑框_程序路径)
+    if (leftPress && watched == pathBox_)
         choosePath();
-    else if (leftPress && watched == 图片框)
+    else if (leftPress && watched == iconPicture_)
         chooseIcon();
     return QWidget::eventFilter(watched, event);
 }

@@ -11,8 +11,8 @@ class QPushButton;
 
 namespace corvella::intake {
 
-// Adds a program entry or changes the selected one, as the editor mode word says.
-// Member names are the controls' names; each is also the widget's object name.
+// Adds a program entry or changes the selected one, as the program editor mode says. Its
+// controls' object names are in `programEditorName`.
 class ProgramEditor final : public QWidget {
     Q_OBJECT
 public:
@@ -28,7 +28,7 @@ private:
     void fillForAdding();
     void fillForModifying();
     void confirm();
-    void showMode(bool adding);
+    void showMode(EditorMode mode);
     catalog::Entry enteredEntry() const;
     void add();
     void modify();
@@ -44,17 +44,12 @@ private:
     std::string dialogFile_;
     bool startInProgramFolder_ = false;
 
-    QLabel* 标签3 = nullptr;
-    QLineEdit* 编辑框_程序名称 = nullptr;
-    QLabel* 标签6 = nullptr;
-    QComboBox* 组合框_分类 = nullptr;
-    QLabel* 标签4 = nullptr;
-    QLineEdit* 编辑框_程序路径 = nullptr;
-    QLabel* 标签5 = nullptr;
-    QLineEdit* 编辑框_图标路径 = nullptr;
-    QLabel* 图片框 = nullptr;
-    QPushButton* 按钮_添加 = nullptr;
-    QPushButton* 按钮_取消 = nullptr;
+    QLineEdit* nameBox_ = nullptr;
+    QComboBox* categoryBox_ = nullptr;
+    QLineEdit* pathBox_ = nullptr;
+    QLineEdit* iconPathBox_ = nullptr;
+    QLabel* iconPicture_ = nullptr;
+    QPushButton* confirmButton_ = nullptr;
 };
 
 } // namespace corvella::intake

@@ -5,6 +5,7 @@
 #include "intake/catalogue_failure.h"
 #include "intake/editor_layout.h"
 #include "intake/entry_host.h"
+#include "intake/website_editor_names.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -13,65 +14,69 @@
 
 namespace corvella::intake {
 
+namespace name = websiteEditorName;
+
 WebsiteEditor::WebsiteEditor(EditorContext context, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(std::move(context))
 {
-    setObjectName("网站编辑窗口");
+    setObjectName(name::window);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(" 添加网站");
     setFixedSize(374, 94);
 
-    标签3 = place(new QLabel("网站名称：", this), "标签3", {8, 7, 64, 18});
-    编辑框_网站名称 = place(new QLineEdit(this), "编辑框_网站名称", {80, 5, 223, 20});
-    标签6 = place(new QLabel("所属分类：", this), "标签6", {8, 37, 64, 18});
-    组合框_分类 = place(categoryBox(this), "组合框_分类", {80, 35, 223, 20});
-    标签4 = place(new QLabel("网站地址：", this), "标签4", {8, 67, 64, 18});
-    编辑框_网站地址 = place(new QLineEdit(this), "编辑框_网站地址", {80, 65, 286, 20});
-    按钮_取消 = place(new QPushButton("取 消", this), "按钮_取消", {318, 5, 48, 20});
-    按钮_添加 = place(new QPushButton("添 加", this), "按钮_添加", {318, 35, 48, 20});
-    connect(按钮_添加, &QPushButton::clicked, this, &WebsiteEditor::confirm);
-    connect(按钮_取消, &QPushButton::clicked, this, &QWidget::close);
+    place(new QLabel("网站名称：", this), name::nameLabel, {8, 7, 64, 18});
+    nameBox_ = place(new QLineEdit(this), name::nameBox, {80, 5, 223, 20});
+    place(new QLabel("所属分类：", this), name::categoryLabel, {8, 37, 64, 18});
+    categoryBox_ = place(categoryBox(this), name::categoryBox, {80, 35, 223, 20});
+    place(new QLabel("网站地址：", this), name::addressLabel, {8, 67, 64, 18});
+    addressBox_ = place(new QLineEdit(this), name::addressBox, {80, 65, 286, 20});
+    auto* cancelButton =
+        place(new QPushButton("取 消", this), name::cancelButton, {318, 5, 48, 20});
+    confirmButton_ = place(new QPushButton(modeWord(EditorMode::Add), this), name::confirmButton,
+                           {318, 35, 48, 20});
+    connect(confirmButton_, &QPushButton::clicked, this, &WebsiteEditor::confirm);
+    connect(cancelButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void WebsiteEditor::open(Mode mode)
+void WebsiteEditor::open(EditorMode mode)
 {
     mode_ = mode;
-    if (mode_ == Mode::Modify) {
+    if (mode_ == EditorMode::Modify) {
         fillForModifying();
         return;
     }
-    编辑框_网站地址->setText(QString::fromStdString(context_.prefill.websiteAddress));
-    编辑框_网站名称->setText(QString::fromStdString(context_.prefill.name));
-    组合框_分类->setCurrentText(QString::fromUtf8(catalog::websiteCategory));
+    addressBox_->setText(QString::fromStdString(context_.prefill.websiteAddress));
+    nameBox_->setText(QString::fromStdString(context_.prefill.name));
+    categoryBox_->setCurrentText(QString::fromUtf8(catalog::websiteCategory));
 }
 
 void WebsiteEditor::fillForModifying()
 {
     setWindowTitle("修改网站");
-    按钮_添加->setText(modifyModeWord);
+    confirmButton_->setText(modeWord(EditorMode::Modify));
     modifiedName_ = context_.host.selectedCaption();
     const auto stored =
         entryToModify(context_.prompter, context_.catalog.entryNamed(modifiedName_));
-    编辑框_网站名称->setText(QString::fromStdString(stored.name));
-    组合框_分类->setCurrentText(QString::fromStdString(stored.category));
-    编辑框_网站地址->setText(QString::fromStdString(stored.address));
+    nameBox_->setText(QString::fromStdString(stored.name));
+    categoryBox_->setCurrentText(QString::fromStdString(stored.category));
+    addressBox_->setText(QString::fromStdString(stored.address));
 }
 
 void WebsiteEditor::confirm()
 {
-    if (编辑框_网站名称->text().isEmpty()) {
+    if (nameBox_->text().isEmpty()) {
         context_.prompter.inform("请输入网站名称");
         return;
     }
-    mode_ == Mode::Modify ? modify() : add();
+    mode_ == EditorMode::Modify ? modify() : add();
 }
 
 catalog::Entry WebsiteEditor::enteredEntry() const
 {
-    return {.category = 组合框_分类->currentText().toStdString(),
-            .name = 编辑框_网站名称->text().toStdString(),
+    return {.category = categoryBox_->currentText().toStdString(),
+            .name = nameBox_->text().toStdString(),
             .iconPath = context_.websiteIconSource,
-            .address = 编辑框_网站地址->text().toStdString()};
+            .address = addressBox_->text().toStdString()};
 }
 
 void WebsiteEditor::modify()

@@ -3,6 +3,7 @@
 #include "intake/intake_state.h"
 #include "mainwindow/icon_image_list.h"
 
+#include <optional>
 #include <string>
 
 namespace corvella::mainwindow {
@@ -12,8 +13,8 @@ struct MainState {
     // The category word of the last category button used; empty only before the first listing.
     std::string currentCategory;
     IconImageList iconImages;
-    // What the program editor does: add ("添 加") or modify ("修 改"); empty until first set.
-    std::string editorModeWord;
+    // What the program editor does; unset until first set.
+    std::optional<intake::EditorMode> programEditorMode;
     intake::IntakePrefill intakePrefill;
 };
 

@@ -136,7 +136,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::addProgram()
 {
-    state_.editorModeWord = intake::addModeWord;
+    state_.programEditorMode = intake::EditorMode::Add;
     openProgramEditor();
 }
 
@@ -148,10 +148,10 @@ void MainWindow::modifyProgram()
     }
     // A website has a name and an address, not a program path: its own editor changes it.
     if (browser_->selectedIsWebsite()) {
-        openWebsiteEditor(true);
+        openWebsiteEditor(intake::EditorMode::Modify);
         return;
     }
-    state_.editorModeWord = intake::modifyModeWord;
+    state_.programEditorMode = intake::EditorMode::Modify;
     openProgramEditor();
 }
 
@@ -164,12 +164,11 @@ void MainWindow::openProgramEditor()
     });
 }
 
-void MainWindow::openWebsiteEditor(bool modifying)
+void MainWindow::openWebsiteEditor(intake::EditorMode mode)
 {
-    openOnce(websiteEditor_, *this, [this, modifying] {
+    openOnce(websiteEditor_, *this, [this, mode] {
         auto* editor = new intake::WebsiteEditor(editorContext(), this);
-        editor->open(modifying ? intake::WebsiteEditor::Mode::Modify
-                               : intake::WebsiteEditor::Mode::Add);
+        editor->open(mode);
         return editor;
     });
 }
@@ -197,7 +196,7 @@ void MainWindow::takeDrop(const QStringList& paths)
     if (outcome.closeRecordset)
         记录集1.close();
     if (outcome.setAddMode)
-        state_.editorModeWord = intake::addModeWord;
+        state_.programEditorMode = intake::EditorMode::Add;
     if (outcome.editor == intake::EditorToOpen::Program)
         openProgramEditor();
     else if (outcome.editor == intake::EditorToOpen::Website)
@@ -211,7 +210,7 @@ intake::EditorContext MainWindow::editorContext()
             *services_.prompter,
             *services_.files,
             state_.intakePrefill,
-            state_.editorModeWord,
+            state_.programEditorMode,
             intake::websiteIconSource(location_.file("globe.svg"))};
 }
 

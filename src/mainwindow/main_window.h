@@ -99,7 +99,7 @@ private:
     void addProgram();
     void modifyProgram();
     void openProgramEditor();
-    void openWebsiteEditor(bool modifying = false);
+    void openWebsiteEditor(intake::EditorMode mode = intake::EditorMode::Add);
     void openTaskWindow();
     void takeDrop(const QStringList& paths);
     intake::EditorContext editorContext();

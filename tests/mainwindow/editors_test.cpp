@@ -1,4 +1,6 @@
 #include "intake/icon_group.h"
+#include "intake/program_editor_names.h"
+#include "intake/website_editor_names.h"
 #include "mainwindow/entry_list_widget.h"
 #include "mainwindow/launcher_fixture.h"
 
@@ -20,19 +22,25 @@ namespace {
 using common::MessageIcon;
 using corvella::testing::findNamed;
 using ::testing::ElementsAre;
+namespace program = intake::programEditorName;
+namespace website = intake::websiteEditorName;
 
 class EditorsTest : public corvella::testing::LauncherTest {
 protected:
     void SetUp() override { ASSERT_TRUE(makeWindow().start().running); }
 
     void trigger(const char* command) { findNamed<QAction>(*window, command)->trigger(); }
-    QWidget* programEditor() const { return window->findChild<QWidget*>("程序编辑窗口"); }
-    QWidget* websiteEditor() const { return window->findChild<QWidget*>("网站编辑窗口"); }
+    QWidget* programEditor() const { return window->findChild<QWidget*>(program::window); }
+    QWidget* websiteEditor() const { return window->findChild<QWidget*>(website::window); }
     QLineEdit* box(QWidget* editor, const char* name)
     {
         return findNamed<QLineEdit>(*editor, name);
     }
-    QComboBox* categories(QWidget* editor) { return findNamed<QComboBox>(*editor, "组合框_分类"); }
+    QComboBox* categories(QWidget* editor)
+    {
+        return findNamed<QComboBox>(*editor, editor == websiteEditor() ? website::categoryBox
+                                                                       : program::categoryBox);
+    }
     void click(QWidget* editor, const char* button)
     {
         findNamed<QPushButton>(*editor, button)->click();
@@ -76,15 +84,15 @@ TEST_F(EditorsTest, AddingAProgramStoresItUnderTheChosenCategoryAndListsTheCurre
     QWidget* editor = programEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowTitle(), "添加程序");
-    EXPECT_EQ(findNamed<QPushButton>(*editor, "按钮_添加")->text(), "添 加");
+    EXPECT_EQ(findNamed<QPushButton>(*editor, program::confirmButton)->text(), "添 加");
     EXPECT_EQ(categories(editor)->currentText(), "常用工具");
-    EXPECT_TRUE(box(editor, "编辑框_程序名称")->text().isEmpty());
-    EXPECT_FALSE(box(editor, "编辑框_图标路径")->isVisibleTo(editor));
+    EXPECT_TRUE(box(editor, program::nameBox)->text().isEmpty());
+    EXPECT_FALSE(box(editor, program::iconPathBox)->isVisibleTo(editor));
 
-    box(editor, "编辑框_程序名称")->setText("眼睛");
-    box(editor, "编辑框_程序路径")->setText("xeyes -geometry 40x40");
+    box(editor, program::nameBox)->setText("眼睛");
+    box(editor, program::pathBox)->setText("xeyes -geometry 40x40");
     categories(editor)->setCurrentText("游戏休闲");
-    click(editor, "按钮_添加");
+    click(editor, program::confirmButton);
 
     EXPECT_EQ(programEditor(), nullptr);
     EXPECT_TRUE(prompter.shown().empty());
@@ -95,7 +103,7 @@ TEST_F(EditorsTest, AddingAProgramStoresItUnderTheChosenCategoryAndListsTheCurre
 TEST_F(EditorsTest, AProgramNeedsAName)
 {
     trigger("添加程序");
-    click(programEditor(), "按钮_添加");
+    click(programEditor(), program::confirmButton);
     EXPECT_THAT(prompter.texts(), ElementsAre("请输入程序名称"));
     EXPECT_EQ(prompter.shown()[0].icon, MessageIcon::None);
     EXPECT_NE(programEditor(), nullptr);
@@ -114,12 +122,12 @@ TEST_F(EditorsTest, ModifyingChangesTheSelectedEntry)
     QWidget* editor = programEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowTitle(), "修改程序");
-    EXPECT_EQ(findNamed<QPushButton>(*editor, "按钮_添加")->text(), "修 改");
-    EXPECT_EQ(box(editor, "编辑框_程序名称")->text(), "时钟");
-    EXPECT_EQ(box(editor, "编辑框_程序路径")->text(), "xclock");
+    EXPECT_EQ(findNamed<QPushButton>(*editor, program::confirmButton)->text(), "修 改");
+    EXPECT_EQ(box(editor, program::nameBox)->text(), "时钟");
+    EXPECT_EQ(box(editor, program::pathBox)->text(), "xclock");
 
-    box(editor, "编辑框_程序名称")->setText("大时钟");
-    click(editor, "按钮_添加");
+    box(editor, program::nameBox)->setText("大时钟");
+    click(editor, program::confirmButton);
     ASSERT_THAT(prompter.texts(), ElementsAre("数据修改成功！"));
     EXPECT_EQ(prompter.shown()[0].icon, MessageIcon::Information);
     EXPECT_EQ(run.rows()[1], "常用工具|大时钟|xclock||");
@@ -132,7 +140,7 @@ TEST_F(EditorsTest, ModifyingAnEntryThatIsGoneSaysSoAndStaysOpen)
     select("时钟");
     trigger("修改程序");
     list().clearSelection();
-    click(programEditor(), "按钮_添加");
+    click(programEditor(), program::confirmButton);
     EXPECT_THAT(prompter.texts(), ElementsAre("数据修改失败！"));
     EXPECT_NE(programEditor(), nullptr);
 }
@@ -164,14 +172,14 @@ TEST_F(EditorsTest, OpeningAgainOnlyBringsTheEditorForward)
 {
     trigger("添加程序");
     QWidget* editor = programEditor();
-    box(editor, "编辑框_程序名称")->setText("typed");
+    box(editor, program::nameBox)->setText("typed");
     editor->showMinimized();
     select("终端");
     trigger("修改程序");
     EXPECT_EQ(programEditor(), editor);
     EXPECT_FALSE(editor->isMinimized());
-    EXPECT_EQ(box(editor, "编辑框_程序名称")->text(), "typed"); // not filled again
-    EXPECT_EQ(window->state().editorModeWord, "修 改");
+    EXPECT_EQ(box(editor, program::nameBox)->text(), "typed"); // not filled again
+    EXPECT_EQ(window->state().programEditorMode, intake::EditorMode::Modify);
 }
 
 TEST_F(EditorsTest, TheFileDialogRemembersTheFileChosenLast)
@@ -179,14 +187,14 @@ TEST_F(EditorsTest, TheFileDialogRemembersTheFileChosenLast)
     trigger("添加程序");
     QWidget* editor = programEditor();
 
-    pressOn(editor, "图片框"); // cancelled before anything was chosen
-    EXPECT_TRUE(box(editor, "编辑框_图标路径")->text().isEmpty());
+    pressOn(editor, program::iconPicture); // cancelled before anything was chosen
+    EXPECT_TRUE(box(editor, program::iconPathBox)->text().isEmpty());
 
     files.answers = {"/opt/tools/run", std::nullopt};
-    pressOn(editor, "编辑框_程序路径");
-    EXPECT_EQ(box(editor, "编辑框_程序路径")->text(), "/opt/tools/run");
-    pressOn(editor, "编辑框_程序路径");
-    EXPECT_EQ(box(editor, "编辑框_程序路径")->text(), "/opt/tools/run");
+    pressOn(editor, program::pathBox);
+    EXPECT_EQ(box(editor, program::pathBox)->text(), "/opt/tools/run");
+    pressOn(editor, program::pathBox);
+    EXPECT_EQ(box(editor, program::pathBox)->text(), "/opt/tools/run");
 
     ASSERT_EQ(files.requests.size(), 3u);
     for (const auto& request : files.requests) // from the first click on
@@ -200,15 +208,15 @@ TEST_F(EditorsTest, ThePictureShowsTheChosenIconAndStoresTheFileItself)
     trigger("添加程序");
     QWidget* editor = programEditor();
     files.answers = {icon};
-    pressOn(editor, "图片框");
+    pressOn(editor, program::iconPicture);
 
-    EXPECT_FALSE(findNamed<QLabel>(*editor, "图片框")->pixmap().isNull());
-    EXPECT_EQ(box(editor, "编辑框_图标路径")->text().toStdString(), icon);
+    EXPECT_FALSE(findNamed<QLabel>(*editor, program::iconPicture)->pixmap().isNull());
+    EXPECT_EQ(box(editor, program::iconPathBox)->text().toStdString(), icon);
 
     files.answers = {run.folder.file("app.ilc")};
-    pressOn(editor, "图片框");
-    EXPECT_TRUE(findNamed<QLabel>(*editor, "图片框")->pixmap().isNull());
-    EXPECT_EQ(box(editor, "编辑框_图标路径")->text().toStdString(), run.folder.file("app.ilc"));
+    pressOn(editor, program::iconPicture);
+    EXPECT_TRUE(findNamed<QLabel>(*editor, program::iconPicture)->pixmap().isNull());
+    EXPECT_EQ(box(editor, program::iconPathBox)->text().toStdString(), run.folder.file("app.ilc"));
 
     // A picture shows as the list shows it.
     QImage green(64, 64, QImage::Format_ARGB32);
@@ -216,11 +224,11 @@ TEST_F(EditorsTest, ThePictureShowsTheChosenIconAndStoresTheFileItself)
     const std::string picture = run.folder.file("green.png");
     green.save(QString::fromStdString(picture));
     files.answers = {picture};
-    pressOn(editor, "图片框");
-    const QImage shown = findNamed<QLabel>(*editor, "图片框")->pixmap().toImage();
+    pressOn(editor, program::iconPicture);
+    const QImage shown = findNamed<QLabel>(*editor, program::iconPicture)->pixmap().toImage();
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::green));
-    EXPECT_EQ(box(editor, "编辑框_图标路径")->text().toStdString(), picture);
+    EXPECT_EQ(box(editor, program::iconPathBox)->text().toStdString(), picture);
 }
 
 // The run folder's "1.ico" is the user's: a file of their own, or a link to a file anywhere.
@@ -254,9 +262,9 @@ TEST_F(EditorsTest, PreviewsLeaveAUsersOneIcoAndTheFileALinkOfThatNamePointsToUn
         QWidget* editor = programEditor();
         ASSERT_NE(editor, nullptr);
         files.answers = {icon};
-        pressOn(editor, "图片框");
-        EXPECT_FALSE(findNamed<QLabel>(*editor, "图片框")->pixmap().isNull());
-        click(editor, "按钮_取消");
+        pressOn(editor, program::iconPicture);
+        EXPECT_FALSE(findNamed<QLabel>(*editor, program::iconPicture)->pixmap().isNull());
+        click(editor, program::cancelButton);
 
         EXPECT_EQ(corvella::testing::readFile(c.checked), c.bytes);
         EXPECT_EQ(fs::is_symlink(scratchName), c.checked == target);
@@ -270,14 +278,14 @@ TEST_F(EditorsTest, AWebsiteIsAddedWithTheBrowserIconAndTheCurrentCategoryListed
     QWidget* editor = websiteEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(categories(editor)->currentText(), "网站收藏");
-    EXPECT_EQ(box(editor, "编辑框_网站地址")->text(), "https://www.debian.org/News/");
+    EXPECT_EQ(box(editor, website::addressBox)->text(), "https://www.debian.org/News/");
 
-    click(editor, "按钮_添加");
+    click(editor, website::confirmButton);
     EXPECT_THAT(prompter.texts(), ElementsAre("请输入网站名称"));
     prompter.clear();
 
-    box(editor, "编辑框_网站名称")->setText("Debian 新闻");
-    click(editor, "按钮_添加");
+    box(editor, website::nameBox)->setText("Debian 新闻");
+    click(editor, website::confirmButton);
     ASSERT_THAT(prompter.texts(), ElementsAre("数据添加成功！"));
     EXPECT_EQ(prompter.shown()[0].icon, MessageIcon::Information);
     const auto stored = run.rows().back();
@@ -296,20 +304,20 @@ TEST_F(EditorsTest, ModifyingAWebsiteChangesItsNameAndAddress)
     QWidget* editor = websiteEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowTitle(), "修改网站");
-    EXPECT_EQ(findNamed<QPushButton>(*editor, "按钮_添加")->text(), "修 改");
-    EXPECT_EQ(box(editor, "编辑框_网站名称")->text(), "Debian");
-    EXPECT_EQ(box(editor, "编辑框_网站地址")->text(), "https://www.debian.org/");
+    EXPECT_EQ(findNamed<QPushButton>(*editor, website::confirmButton)->text(), "修 改");
+    EXPECT_EQ(box(editor, website::nameBox)->text(), "Debian");
+    EXPECT_EQ(box(editor, website::addressBox)->text(), "https://www.debian.org/");
     EXPECT_EQ(categories(editor)->currentText(), "网站收藏");
 
-    box(editor, "编辑框_网站名称")->setText("");
-    click(editor, "按钮_添加");
+    box(editor, website::nameBox)->setText("");
+    click(editor, website::confirmButton);
     EXPECT_THAT(prompter.texts(), ElementsAre("请输入网站名称"));
     prompter.clear();
 
-    box(editor, "编辑框_网站名称")->setText("Debian 新闻");
-    box(editor, "编辑框_网站地址")->setText("https://www.debian.org/News/");
+    box(editor, website::nameBox)->setText("Debian 新闻");
+    box(editor, website::addressBox)->setText("https://www.debian.org/News/");
     list().clearSelection(); // the entry named when the editor opened is the one changed
-    click(editor, "按钮_添加");
+    click(editor, website::confirmButton);
     ASSERT_THAT(prompter.texts(), ElementsAre("数据修改成功！"));
     EXPECT_EQ(run.rows()[2], "网站收藏|Debian 新闻|||https://www.debian.org/News/");
     EXPECT_THAT(captions(), ElementsAre("Debian 新闻"));
@@ -323,7 +331,7 @@ TEST_F(EditorsTest, CancelListsTheCategoryAgain)
                                            "Exec=/usr/bin/tool --go %U\n")});
     ASSERT_NE(programEditor(), nullptr);
     EXPECT_EQ(list().count(), 3); // the placeholder
-    click(programEditor(), "按钮_取消");
+    click(programEditor(), program::cancelButton);
     EXPECT_THAT(captions(), ElementsAre("终端", "时钟"));
 }
 
@@ -338,9 +346,9 @@ TEST_F(EditorsTest, ADroppedLauncherIsStoredWithTheIconFileItNames)
                                              icon + "\n");
     drop({launcher});
     ASSERT_NE(programEditor(), nullptr);
-    EXPECT_EQ(box(programEditor(), "编辑框_图标路径")->text().toStdString(), icon);
-    EXPECT_FALSE(findNamed<QLabel>(*programEditor(), "图片框")->pixmap().isNull());
-    click(programEditor(), "按钮_添加");
+    EXPECT_EQ(box(programEditor(), program::iconPathBox)->text().toStdString(), icon);
+    EXPECT_FALSE(findNamed<QLabel>(*programEditor(), program::iconPicture)->pixmap().isNull());
+    click(programEditor(), program::confirmButton);
     EXPECT_EQ(run.rows().back(), "常用工具|工具|/usr/bin/tool --go|" + icon + "|");
 
     std::filesystem::remove(launcher);
@@ -350,7 +358,7 @@ TEST_F(EditorsTest, ADroppedLauncherIsStoredWithTheIconFileItNames)
     EXPECT_EQ(shown.pixelColor(16, 16), QColor(Qt::red));
 
     drop({"/opt/tools/Foo.EXE"});
-    EXPECT_EQ(box(programEditor(), "编辑框_图标路径")->text(), "/opt/tools/Foo.EXE");
+    EXPECT_EQ(box(programEditor(), program::iconPathBox)->text(), "/opt/tools/Foo.EXE");
 }
 
 TEST_F(EditorsTest, AProgramWithoutAnEndingOpensTheProgramEditor)
@@ -362,8 +370,8 @@ TEST_F(EditorsTest, AProgramWithoutAnEndingOpensTheProgramEditor)
     QWidget* editor = programEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowTitle(), "添加程序");
-    EXPECT_EQ(box(editor, "编辑框_程序名称")->text(), "xterm");
-    EXPECT_EQ(box(editor, "编辑框_程序路径")->text().toStdString(), program);
+    EXPECT_EQ(box(editor, program::nameBox)->text(), "xterm");
+    EXPECT_EQ(box(editor, program::pathBox)->text().toStdString(), program);
 }
 
 TEST_F(EditorsTest, AWebLinkLauncherOpensTheWebsiteEditor)
@@ -373,8 +381,8 @@ TEST_F(EditorsTest, AWebLinkLauncherOpensTheWebsiteEditor)
     EXPECT_EQ(programEditor(), nullptr);
     QWidget* editor = websiteEditor();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(box(editor, "编辑框_网站名称")->text(), "Debian 新闻");
-    EXPECT_EQ(box(editor, "编辑框_网站地址")->text(), "https://www.debian.org/News/");
+    EXPECT_EQ(box(editor, website::nameBox)->text(), "Debian 新闻");
+    EXPECT_EQ(box(editor, website::addressBox)->text(), "https://www.debian.org/News/");
     EXPECT_EQ(list().count(), 2); // no placeholder
 }
 
@@ -383,24 +391,24 @@ TEST_F(EditorsTest, DropsFillTheEditorsAndTheirPrefillStays)
     drop({"/opt/tools/Foo.EXE"});
     QWidget* editor = programEditor();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(box(editor, "编辑框_程序名称")->text(), "Foo");
-    EXPECT_EQ(box(editor, "编辑框_程序路径")->text(), "/opt/tools/Foo.EXE");
+    EXPECT_EQ(box(editor, program::nameBox)->text(), "Foo");
+    EXPECT_EQ(box(editor, program::pathBox)->text(), "/opt/tools/Foo.EXE");
     editor->close();
 
     drop({run.folder.write("News.url",
                            "[InternetShortcut]\r\nURL=https://www.debian.org/News/\r\n")});
     editor = websiteEditor();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(box(editor, "编辑框_网站名称")->text(), "News.url");
-    EXPECT_EQ(box(editor, "编辑框_网站地址")->text(), "https://www.debian.org/News/");
+    EXPECT_EQ(box(editor, website::nameBox)->text(), "News.url");
+    EXPECT_EQ(box(editor, website::addressBox)->text(), "https://www.debian.org/News/");
     editor->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     drop({"/home/u/a.txt"});
     EXPECT_EQ(programEditor(), nullptr);
     trigger("添加网站");
-    EXPECT_EQ(box(websiteEditor(), "编辑框_网站名称")->text(), "a.txt");
-    EXPECT_EQ(box(websiteEditor(), "编辑框_网站地址")->text(), "https://www.debian.org/News/");
+    EXPECT_EQ(box(websiteEditor(), website::nameBox)->text(), "a.txt");
+    EXPECT_EQ(box(websiteEditor(), website::addressBox)->text(), "https://www.debian.org/News/");
 }
 
 TEST(DropFeedback, FollowsTheKeysAndWhatTheSourceAllows)
