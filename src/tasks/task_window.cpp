@@ -12,6 +12,7 @@
 #include "tasks/docking.h"
 #include "tasks/program_closing.h"
 #include "tasks/task_countdown.h"
+#include "tasks/task_window_names.h"
 
 #include <QButtonGroup>
 #include <QCursor>
@@ -30,12 +31,14 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace corvella::tasks {
 
 namespace {
 
 using common::place;
+namespace name = taskWindowName;
 
 constexpr const char* idleCaption = "开始";
 constexpr const char* armedCaption = "停止";
@@ -70,101 +73,109 @@ TaskWindow::TaskWindow(platform::Services& services, MainWindowLink link, Clock 
                        QWidget* parent)
     : QWidget(parent, Qt::Window), services_(services), link_(std::move(link)), now_(std::move(now))
 {
-    setObjectName("计划任务窗口");
+    setObjectName(name::window);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("计划任务");
     buildFunctionGroup();
     buildTimeControls();
     buildBottomRow();
 
-    选择列表框1->hide();
+    runningWindows_->hide();
     setClientHeight(compactHeight);
-    applyOpacity(滑块条1->value());
-    倒计时->setText(zeroRemaining);
-    编辑框1->clear();
+    applyOpacity(opacity_->value());
+    remaining_->setText(zeroRemaining);
+    programBox_->clear();
     setAlwaysOnTop(true);
 
-    当前时钟 = new common::PeriodTimer(this);
-    当前时钟->setObjectName("当前时钟");
-    connect(当前时钟, &common::PeriodTimer::tick, this, &TaskWindow::tick);
-    当前时钟->setPeriod(1000);
-    伸缩窗口时钟 = new common::PeriodTimer(this);
-    伸缩窗口时钟->setObjectName("伸缩窗口时钟");
-    connect(伸缩窗口时钟, &common::PeriodTimer::tick, this, &TaskWindow::dockingCheck);
-    伸缩窗口时钟->setPeriod(100);
+    auto* taskClock = new common::PeriodTimer(this);
+    taskClock->setObjectName(name::taskClock);
+    connect(taskClock, &common::PeriodTimer::tick, this, &TaskWindow::tick);
+    taskClock->setPeriod(1000);
+    auto* dockingClock = new common::PeriodTimer(this);
+    dockingClock->setObjectName(name::dockingClock);
+    connect(dockingClock, &common::PeriodTimer::tick, this, &TaskWindow::dockingCheck);
+    dockingClock->setPeriod(100);
 }
 
 void TaskWindow::buildFunctionGroup()
 {
-    分组框4 = place(new QGroupBox("功能选择", this), "分组框4", {8, 8, 104, 144});
-    functionRadios_ = new QButtonGroup(this);
+    auto* group = place(new QGroupBox("功能选择", this), name::functionGroup, {8, 8, 104, 144});
+    auto* exclusive = new QButtonGroup(this);
+    // In the order of `functionRadios_`: the order of TaskFunction after None.
     const struct {
-        QRadioButton** radio;
         const char* name;
         const char* text;
         int top;
         TaskFunction function;
     } radios[] = {
-        {&单选_关机, "单选_关机", "关闭电脑", 14, TaskFunction::PowerOff},
-        {&单选_重启, "单选_重启", "重启电脑", 39, TaskFunction::Restart},
-        {&单选_提醒, "单选_提醒", "事务提醒", 64, TaskFunction::Reminder},
-        {&单选_运行, "单选_运行", "运行程序", 89, TaskFunction::RunProgram},
-        {&单选_关闭, "单选_关闭", "关闭程序", 115, TaskFunction::ClosePrograms},
+        {name::powerOff, "关闭电脑", 14, TaskFunction::PowerOff},
+        {name::restart, "重启电脑", 39, TaskFunction::Restart},
+        {name::reminder, "事务提醒", 64, TaskFunction::Reminder},
+        {name::runProgram, "运行程序", 89, TaskFunction::RunProgram},
+        {name::closePrograms, "关闭程序", 115, TaskFunction::ClosePrograms},
     };
-    for (const auto& r : radios) {
-        *r.radio =
-            place(new QRadioButton(QString::fromUtf8(r.text), 分组框4), r.name, {8, r.top, 72, 24});
-        functionRadios_->addButton(*r.radio);
-        connect(*r.radio, &QRadioButton::clicked, this,
+    for (std::size_t i = 0; i < std::size(radios); ++i) {
+        const auto& r = radios[i];
+        auto* radio =
+            place(new QRadioButton(QString::fromUtf8(r.text), group), r.name, {8, r.top, 72, 24});
+        functionRadios_[i] = radio;
+        exclusive->addButton(radio);
+        connect(radio, &QRadioButton::clicked, this,
                 [this, function = r.function] { functionChosen(function); });
     }
 }
 
 void TaskWindow::buildTimeControls()
 {
-    分组框1 = place(new QGroupBox("当前时间", this), "分组框1", {118, 8, 130, 48});
-    当前时 = place(new QLabel(分组框1), "当前时", {9, 16, 110, 26});
-    分组框2 = place(new QGroupBox("剩余时间", this), "分组框2", {259, 8, 130, 48});
-    倒计时 = place(new QLabel(分组框2), "倒计时", {9, 16, 110, 26});
-    分组框3 = place(new QGroupBox("设定时间：", this), "分组框3", {118, 61, 271, 64});
-    单选_定时 = place(new QRadioButton("定时", this), "单选_定时", {186, 56, 48, 24});
-    单选_倒计时 = place(new QRadioButton("倒计时", this), "单选_倒计时", {234, 56, 56, 24});
-    单选_定时->setChecked(true);
-    timingRadios_ = new QButtonGroup(this);
-    timingRadios_->addButton(单选_定时);
-    timingRadios_->addButton(单选_倒计时);
-    connect(单选_定时, &QRadioButton::clicked, this, &TaskWindow::timingChosen);
-    connect(单选_倒计时, &QRadioButton::clicked, this, &TaskWindow::timingChosen);
+    auto* nowGroup =
+        place(new QGroupBox("当前时间", this), name::currentTimeGroup, {118, 8, 130, 48});
+    currentTime_ = place(new QLabel(nowGroup), name::currentTime, {9, 16, 110, 26});
+    auto* leftGroup =
+        place(new QGroupBox("剩余时间", this), name::remainingGroup, {259, 8, 130, 48});
+    remaining_ = place(new QLabel(leftGroup), name::remaining, {9, 16, 110, 26});
+    auto* setGroup =
+        place(new QGroupBox("设定时间：", this), name::setTimeGroup, {118, 61, 271, 64});
+    atTimeRadio_ = place(new QRadioButton("定时", this), name::atTime, {186, 56, 48, 24});
+    auto* countdownRadio =
+        place(new QRadioButton("倒计时", this), name::countdown, {234, 56, 56, 24});
+    atTimeRadio_->setChecked(true);
+    auto* timing = new QButtonGroup(this);
+    timing->addButton(atTimeRadio_);
+    timing->addButton(countdownRadio);
+    connect(atTimeRadio_, &QRadioButton::clicked, this, &TaskWindow::timingChosen);
+    connect(countdownRadio, &QRadioButton::clicked, this, &TaskWindow::timingChosen);
 
-    日期框1 = place(new QDateEdit(分组框3), "日期框1", {6, 28, 106, 24});
-    日期框1->setCalendarPopup(true);
-    日期框1->setDisplayFormat("yyyy-MM-dd");
+    date_ = place(new QDateEdit(setGroup), name::date, {6, 28, 106, 24});
+    date_->setCalendarPopup(true);
+    date_->setDisplayFormat("yyyy-MM-dd");
     const auto today = now_();
-    日期框1->setDate(QDate(today.year, today.month, today.day));
-    标签1 = place(new QLabel("请输入倒计时间：", 分组框3), "标签1", {6, 28, 106, 24});
-    标签1->hide();
+    date_->setDate(QDate(today.year, today.month, today.day));
+    countdownHint_ =
+        place(new QLabel("请输入倒计时间：", setGroup), name::countdownHint, {6, 28, 106, 24});
+    countdownHint_->hide();
 
     const struct {
-        QLineEdit** box;
         const char* name;
         const char* unitName;
         const char* unit;
         int left;
         int bound;
     } boxes[] = {
-        {&编辑框_时, "编辑框_时", "标签_时", "时", 112, 23},
-        {&编辑框_分, "编辑框_分", "标签_分", "分", 164, 59},
-        {&编辑框_秒, "编辑框_秒", "标签_秒", "秒", 217, 59},
+        {name::hours, name::hoursUnit, "时", 112, 23},
+        {name::minutes, name::minutesUnit, "分", 164, 59},
+        {name::seconds, name::secondsUnit, "秒", 217, 59},
     };
     auto* digitsOnly = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
-    for (const auto& b : boxes) {
-        *b.box = place(new QLineEdit("0", 分组框3), b.name, {b.left, 28, 20, 24});
-        (*b.box)->setValidator(digitsOnly);
-        addSpinButtons(*b.box, b.bound);
-        place(new QLabel(QString::fromUtf8(b.unit), 分组框3), b.unitName,
+    for (std::size_t i = 0; i < std::size(boxes); ++i) {
+        const auto& b = boxes[i];
+        auto* box = place(new QLineEdit("0", setGroup), b.name, {b.left, 28, 20, 24});
+        timeBoxes_[i] = box;
+        box->setValidator(digitsOnly);
+        addSpinButtons(box, b.bound);
+        place(new QLabel(QString::fromUtf8(b.unit), setGroup), b.unitName,
               {b.left + 39, 28, 12, 24});
-        connect(*b.box, &QLineEdit::textChanged, this,
-                [this, box = *b.box, bound = b.bound] { checkTimeBox(box, bound); });
+        connect(box, &QLineEdit::textChanged, this,
+                [this, box, bound = b.bound] { checkTimeBox(box, bound); });
     }
 }
 
@@ -176,7 +187,8 @@ void TaskWindow::addSpinButtons(QLineEdit* box, int bound)
         Qt::ArrowType arrow;
         int top;
         int step;
-    } buttons[] = {{"_上", Qt::UpArrow, 28, 1}, {"_下", Qt::DownArrow, 40, -1}};
+    } buttons[] = {{name::stepUpEnding, Qt::UpArrow, 28, 1},
+                   {name::stepDownEnding, Qt::DownArrow, 40, -1}};
     for (const auto& b : buttons) {
         auto* button = new QToolButton(box->parentWidget());
         button->setObjectName(box->objectName() + QString::fromUtf8(b.suffix));
@@ -193,22 +205,23 @@ void TaskWindow::addSpinButtons(QLineEdit* box, int bound)
 
 void TaskWindow::buildBottomRow()
 {
-    标签5 = place(new QLabel("透明度", this), "标签5", {120, 129, 40, 24});
-    滑块条1 = place(new QSlider(Qt::Horizontal, this), "滑块条1", {163, 136, 224, 14});
-    滑块条1->setRange(20, 255);
-    滑块条1->setValue(210);
-    滑块条1->setPageStep(5);
-    滑块条1->setSingleStep(10);
-    connect(滑块条1, &QSlider::valueChanged, this, &TaskWindow::applyOpacity);
+    place(new QLabel("透明度", this), name::opacityLabel, {120, 129, 40, 24});
+    opacity_ = place(new QSlider(Qt::Horizontal, this), name::opacity, {163, 136, 224, 14});
+    opacity_->setRange(20, 255);
+    opacity_->setValue(210);
+    opacity_->setPageStep(5);
+    opacity_->setSingleStep(10);
+    connect(opacity_, &QSlider::valueChanged, this, &TaskWindow::applyOpacity);
 
-    按钮_搜索程序 = place(new QPushButton("选择程序", this), "按钮_搜索程序", {8, 160, 60, 24});
-    编辑框1 = place(new QLineEdit(this), "编辑框1", {72, 160, 224, 24});
-    按钮_开始 = place(new QPushButton(idleCaption, this), "按钮_开始", {299, 160, 40, 24});
-    按钮_关闭 = place(new QPushButton("关闭", this), "按钮_关闭", {348, 160, 40, 24});
-    选择列表框1 = place(new QListWidget(this), "选择列表框1", {7, 200, 380, 130});
-    connect(按钮_搜索程序, &QPushButton::clicked, this, &TaskWindow::searchClicked);
-    connect(按钮_开始, &QPushButton::clicked, this, &TaskWindow::startClicked);
-    connect(按钮_关闭, &QPushButton::clicked, this, &QWidget::close);
+    auto* chooseButton =
+        place(new QPushButton("选择程序", this), name::chooseProgram, {8, 160, 60, 24});
+    programBox_ = place(new QLineEdit(this), name::programBox, {72, 160, 224, 24});
+    startButton_ = place(new QPushButton(idleCaption, this), name::start, {299, 160, 40, 24});
+    auto* closeButton = place(new QPushButton("关闭", this), name::close, {348, 160, 40, 24});
+    runningWindows_ = place(new QListWidget(this), name::runningWindows, {7, 200, 380, 130});
+    connect(chooseButton, &QPushButton::clicked, this, &TaskWindow::searchClicked);
+    connect(startButton_, &QPushButton::clicked, this, &TaskWindow::startClicked);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void TaskWindow::setClientHeight(int height)
@@ -239,39 +252,38 @@ void TaskWindow::warn(const std::string& text, bool warningIcon)
 
 bool TaskWindow::armed() const
 {
-    return 按钮_开始->text() == QString::fromUtf8(armedCaption);
+    return armed_.has_value();
+}
+
+// The caption follows the task; nothing reads it back.
+void TaskWindow::showArmed()
+{
+    startButton_->setText(armed_ ? armedCaption : idleCaption);
 }
 
 TaskFunction TaskWindow::checkedFunction() const
 {
-    if (单选_关机->isChecked())
-        return TaskFunction::PowerOff;
-    if (单选_重启->isChecked())
-        return TaskFunction::Restart;
-    if (单选_提醒->isChecked())
-        return TaskFunction::Reminder;
-    if (单选_运行->isChecked())
-        return TaskFunction::RunProgram;
-    if (单选_关闭->isChecked())
-        return TaskFunction::ClosePrograms;
+    for (std::size_t i = 0; i < functionRadios_.size(); ++i)
+        if (functionRadios_[i]->isChecked())
+            return static_cast<TaskFunction>(static_cast<int>(TaskFunction::PowerOff) + i);
     return TaskFunction::None;
 }
 
 void TaskWindow::functionChosen(TaskFunction function)
 {
     const bool closing = function == TaskFunction::ClosePrograms;
-    选择列表框1->setVisible(closing);
+    runningWindows_->setVisible(closing);
     setClientHeight(closing ? listHeight : compactHeight);
-    编辑框1->setText(closing ? QString::fromUtf8(closeHint) : QString());
+    programBox_->setText(closing ? QString::fromUtf8(closeHint) : QString());
     if (closing)
         refillWindowList();
 }
 
 void TaskWindow::timingChosen()
 {
-    const bool atTime = 单选_定时->isChecked();
-    日期框1->setVisible(atTime);
-    标签1->setVisible(!atTime);
+    const bool atTime = atTimeRadio_->isChecked();
+    date_->setVisible(atTime);
+    countdownHint_->setVisible(!atTime);
 }
 
 void TaskWindow::checkTimeBox(QLineEdit* box, int bound)
@@ -289,7 +301,7 @@ void TaskWindow::checkTimeBox(QLineEdit* box, int bound)
 
 void TaskWindow::searchClicked()
 {
-    if (单选_关闭->isChecked()) {
+    if (checkedFunction() == TaskFunction::ClosePrograms) {
         refillWindowList();
         return;
     }
@@ -298,18 +310,18 @@ void TaskWindow::searchClicked()
     if (auto file = services_.files->chooseFile({"所有文件|*", ""}))
         chosenProgram_ = *file;
     setAlwaysOnTop(true);
-    编辑框1->setText(QString::fromStdString(" " + fileNameOf(chosenProgram_)));
+    programBox_->setText(QString::fromStdString(" " + fileNameOf(chosenProgram_)));
 }
 
 void TaskWindow::refillWindowList()
 {
-    选择列表框1->clear();
+    runningWindows_->clear();
     for (const auto& window : services_.windows->visibleWindows()) {
         if (window.title.empty() || window.title == "Program Manager")
             continue;
         // The title's own bytes go with the item: one that is no valid UTF-8 shows with
         // replacement marks, and its text would no longer find the window.
-        auto* item = new QListWidgetItem(QString::fromStdString(window.title), 选择列表框1);
+        auto* item = new QListWidgetItem(QString::fromStdString(window.title), runningWindows_);
         item->setData(titleBytesRole, QByteArray::fromStdString(window.title));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -318,20 +330,24 @@ void TaskWindow::refillWindowList()
 
 bool TaskWindow::anyItemChecked() const
 {
-    for (int row = 0; row < 选择列表框1->count(); ++row)
-        if (选择列表框1->item(row)->checkState() == Qt::Checked)
+    for (int row = 0; row < runningWindows_->count(); ++row)
+        if (runningWindows_->item(row)->checkState() == Qt::Checked)
             return true;
     return false;
+}
+
+std::array<std::string, 3> TaskWindow::timeBoxTexts() const
+{
+    return {timeBoxes_[0]->text().toStdString(), timeBoxes_[1]->text().toStdString(),
+            timeBoxes_[2]->text().toStdString()};
 }
 
 std::optional<common::LocalDateTime>
 TaskWindow::composeTarget(const common::LocalDateTime& now) const
 {
-    const std::array<std::string, 3> boxes = {编辑框_时->text().toStdString(),
-                                              编辑框_分->text().toStdString(),
-                                              编辑框_秒->text().toStdString()};
-    if (单选_定时->isChecked()) {
-        const QDate date = 日期框1->date();
+    const std::array<std::string, 3> boxes = timeBoxTexts();
+    if (atTimeRadio_->isChecked()) {
+        const QDate date = date_->date();
         return common::parseDateTimeText(atTimeText(date.year(), date.month(), date.day(), boxes));
     }
     return plusSeconds(now, boxNumber(boxes[0]) * 3600 + boxNumber(boxes[1]) * 60 +
@@ -340,23 +356,23 @@ TaskWindow::composeTarget(const common::LocalDateTime& now) const
 
 void TaskWindow::startClicked()
 {
-    if (armed()) {
-        按钮_开始->setText(idleCaption);
-        倒计时->setText(zeroRemaining);
+    if (armed_) {
+        armed_.reset();
+        showArmed();
+        remaining_->setText(zeroRemaining);
         return;
     }
     const auto now = now_();
-    target_ = composeTarget(now);
+    const auto target = composeTarget(now);
 
     ArmingForm form;
     form.function = checkedFunction();
     form.anyItemChecked = anyItemChecked();
-    form.atTime = 单选_定时->isChecked();
-    if (target_)
-        form.secondsToTarget = secondsBetween(now_(), *target_);
-    form.boxes = {编辑框_时->text().toStdString(), 编辑框_分->text().toStdString(),
-                  编辑框_秒->text().toStdString()};
-    form.programBox = 编辑框1->text().toStdString();
+    form.atTime = atTimeRadio_->isChecked();
+    if (target)
+        form.secondsToTarget = secondsBetween(now_(), *target);
+    form.boxes = timeBoxTexts();
+    form.programBox = programBox_->text().toStdString();
     if (const auto refusal = armingRefusal(form)) {
         warn(*refusal, true);
         return;
@@ -366,52 +382,61 @@ void TaskWindow::startClicked()
         link_.setStatusText(0, "计划任务");
         link_.setStatusText(1, QString::fromUtf8(statusTextOf(form.function)));
     }
-    按钮_开始->setText(armedCaption);
+    armed_ = ArmedTask{form.function, target.value_or(now), chosenProgram_};
+    showArmed();
     tick();
 }
 
 void TaskWindow::tick()
 {
     const auto now = now_();
-    当前时->setText(clockText(now));
-    if (!armed()) {
-        倒计时->setText(zeroRemaining);
+    currentTime_->setText(clockText(now));
+    if (!armed_) {
+        remaining_->setText(zeroRemaining);
     } else {
-        const Countdown left = countdown(secondsBetween(now, *target_));
-        倒计时->setText(QString::fromStdString(left.text()));
+        const Countdown left = countdown(secondsBetween(now, armed_->target));
+        remaining_->setText(QString::fromStdString(left.text()));
         if (left.fires())
-            fire();
+            fire(*std::exchange(armed_, std::nullopt));
     }
-    if (!armed()) {
+    if (!armed_) {
         link_.setStatusText(0, "现在时间");
         link_.setStatusClockPeriod(1000);
     }
 }
 
-void TaskWindow::fire()
+void TaskWindow::fire(const ArmedTask& task)
 {
-    按钮_开始->setText(idleCaption);
-    if (单选_关机->isChecked())
+    showArmed();
+    const bool noText = programBox_->text().isEmpty();
+    switch (task.function) {
+    case TaskFunction::PowerOff:
         services_.power->request(platform::PowerAction::PowerOff, true);
-    if (单选_重启->isChecked())
+        break;
+    case TaskFunction::Restart:
         services_.power->request(platform::PowerAction::Restart, true);
-    if (单选_运行->isChecked()) {
-        if (编辑框1->text().isEmpty())
+        break;
+    case TaskFunction::RunProgram:
+        if (noText)
             services_.tunes->play(platform::Tune::Cue);
-        services_.launcher->openThroughShell(chosenProgram_);
-    }
-    if (单选_关闭->isChecked()) {
+        services_.launcher->openThroughShell(task.program);
+        break;
+    case TaskFunction::ClosePrograms:
         closeCheckedPrograms();
         refillWindowList();
+        break;
+    case TaskFunction::Reminder:
+        if (noText)
+            services_.tunes->play(platform::Tune::Melody);
+        break;
+    case TaskFunction::None: break;
     }
-    if (单选_提醒->isChecked() && 编辑框1->text().isEmpty())
-        services_.tunes->play(platform::Tune::Melody);
 }
 
 void TaskWindow::closeCheckedPrograms()
 {
-    for (int row = 0; row < 选择列表框1->count(); ++row) {
-        const QListWidgetItem* item = 选择列表框1->item(row);
+    for (int row = 0; row < runningWindows_->count(); ++row) {
+        const QListWidgetItem* item = runningWindows_->item(row);
         if (item->checkState() == Qt::Checked)
             closeProgramTitled(titleOf(*item), *services_.windows, *services_.processControl);
     }

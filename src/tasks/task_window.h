@@ -6,22 +6,18 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
+#include <string>
 
-class QButtonGroup;
 class QDateEdit;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QSlider;
-
-namespace corvella::common {
-class PeriodTimer;
-}
 
 namespace corvella::tasks {
 
@@ -32,9 +28,16 @@ struct MainWindowLink {
     std::function<void(int milliseconds)> setStatusClockPeriod;
 };
 
+// What "开始" armed: the function, when it fires and the program it runs. Changing the radios
+// or the program afterwards changes nothing until the task is armed again.
+struct ArmedTask {
+    TaskFunction function = TaskFunction::None;
+    common::LocalDateTime target;
+    std::string program;
+};
+
 // "计划任务": one scheduled task at a time, armed with "开始" and carried out by the task clock.
-// The task lives as long as the window. Member names are the controls' names; each is also
-// the widget's object name.
+// The task lives as long as the window. Its controls' object names are in `taskWindowName`.
 class TaskWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -62,9 +65,11 @@ private:
     void checkTimeBox(QLineEdit* box, int bound);
     void searchClicked();
     void startClicked();
+    std::array<std::string, 3> timeBoxTexts() const;
     std::optional<common::LocalDateTime> composeTarget(const common::LocalDateTime& now) const;
     bool anyItemChecked() const;
-    void fire();
+    void showArmed();
+    void fire(const ArmedTask& task);
     void closeCheckedPrograms();
     void applyOpacity(int position);
     void dockingCheck();
@@ -72,38 +77,20 @@ private:
     platform::Services& services_;
     MainWindowLink link_;
     Clock now_;
-    std::optional<common::LocalDateTime> target_;
+    std::optional<ArmedTask> armed_;
     std::string chosenProgram_;
 
-    QGroupBox* 分组框4 = nullptr;
-    QRadioButton* 单选_关机 = nullptr;
-    QRadioButton* 单选_重启 = nullptr;
-    QRadioButton* 单选_提醒 = nullptr;
-    QRadioButton* 单选_运行 = nullptr;
-    QRadioButton* 单选_关闭 = nullptr;
-    QButtonGroup* functionRadios_ = nullptr;
-    QGroupBox* 分组框1 = nullptr;
-    QLabel* 当前时 = nullptr;
-    QGroupBox* 分组框2 = nullptr;
-    QLabel* 倒计时 = nullptr;
-    QRadioButton* 单选_定时 = nullptr;
-    QRadioButton* 单选_倒计时 = nullptr;
-    QButtonGroup* timingRadios_ = nullptr;
-    QGroupBox* 分组框3 = nullptr;
-    QDateEdit* 日期框1 = nullptr;
-    QLabel* 标签1 = nullptr;
-    QLineEdit* 编辑框_时 = nullptr;
-    QLineEdit* 编辑框_分 = nullptr;
-    QLineEdit* 编辑框_秒 = nullptr;
-    QLabel* 标签5 = nullptr;
-    QSlider* 滑块条1 = nullptr;
-    QPushButton* 按钮_搜索程序 = nullptr;
-    QLineEdit* 编辑框1 = nullptr;
-    QPushButton* 按钮_开始 = nullptr;
-    QPushButton* 按钮_关闭 = nullptr;
-    QListWidget* 选择列表框1 = nullptr;
-    common::PeriodTimer* 当前时钟 = nullptr;
-    common::PeriodTimer* 伸缩窗口时钟 = nullptr;
+    std::array<QRadioButton*, 5> functionRadios_{};
+    QLabel* currentTime_ = nullptr;
+    QLabel* remaining_ = nullptr;
+    QRadioButton* atTimeRadio_ = nullptr;
+    QDateEdit* date_ = nullptr;
+    QLabel* countdownHint_ = nullptr;
+    std::array<QLineEdit*, 3> timeBoxes_{}; // hours, minutes, seconds
+    QSlider* opacity_ = nullptr;
+    QLineEdit* programBox_ = nullptr;
+    QPushButton* startButton_ = nullptr;
+    QListWidget* runningWindows_ = nullptr;
 };
 
 } // namespace corvella::tasks

@@ -1,10 +1,13 @@
+#include "cleaner/cleaner_window_names.h"
 #include "common/gbk.h"
 #include "common/http_fetch.h"
 #include "common/period_timer.h"
+#include "mainwindow/about_window_names.h"
 #include "mainwindow/banner.h"
 #include "mainwindow/launcher_fixture.h"
 #include "mainwindow/toolbar_commands.h"
 #include "support/loopback_server.h"
+#include "tasks/task_window_names.h"
 
 #include <QAction>
 #include <QLabel>
@@ -91,11 +94,11 @@ TEST_F(ChoresTest, IndexesOutsideTheTenDoNothing)
 TEST_F(ChoresTest, TheTaskWindowOpensOnce)
 {
     press("计划任务");
-    QWidget* tasks = window->findChild<QWidget*>("计划任务窗口");
+    QWidget* tasks = window->findChild<QWidget*>(tasks::taskWindowName::window);
     ASSERT_NE(tasks, nullptr);
     tasks->showMinimized();
     press("计划任务");
-    EXPECT_EQ(window->findChildren<QWidget*>("计划任务窗口").size(), 1);
+    EXPECT_EQ(window->findChildren<QWidget*>(tasks::taskWindowName::window).size(), 1);
     EXPECT_FALSE(tasks->isMinimized());
     EXPECT_EQ(tasks->windowTitle(), "计划任务");
 }
@@ -104,20 +107,20 @@ TEST_F(ChoresTest, TheAboutWindowOpensOnce)
 {
     press("帮助关于");
     press("帮助关于");
-    EXPECT_EQ(window->findChildren<QWidget*>("关于窗口").size(), 1);
-    EXPECT_EQ(window->findChild<QWidget*>("关于窗口")->windowTitle(), "关于我们：");
+    EXPECT_EQ(window->findChildren<QWidget*>(aboutWindowName::window).size(), 1);
+    EXPECT_EQ(window->findChild<QWidget*>(aboutWindowName::window)->windowTitle(), "关于我们：");
 }
 
 TEST_F(ChoresTest, TheCleanerOpensOnceWithoutCleaning)
 {
     press("垃圾清理");
-    QWidget* cleaner = window->findChild<QWidget*>("清理系统垃圾窗口");
+    QWidget* cleaner = window->findChild<QWidget*>(cleaner::cleanerWindowName::window);
     ASSERT_NE(cleaner, nullptr);
     EXPECT_TRUE(cleaner->isVisible());
     EXPECT_EQ(cleaner->windowTitle(), "清理系统垃圾");
     cleaner->showMinimized();
     press("垃圾清理");
-    EXPECT_EQ(window->findChildren<QWidget*>("清理系统垃圾窗口").size(), 1);
+    EXPECT_EQ(window->findChildren<QWidget*>(cleaner::cleanerWindowName::window).size(), 1);
     EXPECT_FALSE(cleaner->isMinimized());
     EXPECT_TRUE(prompter.shown().empty());
 }

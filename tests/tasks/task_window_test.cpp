@@ -2,6 +2,7 @@
 #include "platform/testing/fakes.h"
 #include "support/find_widget.h"
 #include "tasks/task_window.h"
+#include "tasks/task_window_names.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -23,6 +24,7 @@ using corvella::testing::findNamed;
 using platform::Tune;
 using namespace platform::testing;
 using Requests = std::vector<FakePowerControl::Request>;
+namespace name = taskWindowName;
 
 class TaskWindowTest : public ::testing::Test {
 protected:
@@ -44,20 +46,22 @@ protected:
 
     template <typename T> T* control(const char* name) { return findNamed<T>(*window, name); }
     void click(const char* name) { control<QAbstractButton>(name)->click(); }
+    // A time box's step button: the box's name and the step's ending.
+    void step(const char* box, const char* ending) { click((std::string(box) + ending).c_str()); }
     QString text(const char* name) { return control<QLabel>(name)->text(); }
-    QString caption() { return control<QPushButton>("按钮_开始")->text(); }
+    QString caption() { return control<QPushButton>(name::start)->text(); }
     void setBoxes(const char* hours, const char* minutes, const char* seconds)
     {
-        control<QLineEdit>("编辑框_时")->setText(hours);
-        control<QLineEdit>("编辑框_分")->setText(minutes);
-        control<QLineEdit>("编辑框_秒")->setText(seconds);
+        control<QLineEdit>(name::hours)->setText(hours);
+        control<QLineEdit>(name::minutes)->setText(minutes);
+        control<QLineEdit>(name::seconds)->setText(seconds);
     }
     void armCountdown(const char* function, const char* seconds)
     {
         click(function);
-        click("单选_倒计时");
+        click(name::countdown);
         setBoxes("0", "0", seconds);
-        click("按钮_开始");
+        click(name::start);
     }
     void wait(int seconds)
     {
@@ -83,44 +87,44 @@ TEST_F(TaskWindowTest, OpensIdleAndShapesItselfByFunction)
 {
     windows.windows = {{"Editor", 41}, {"Program Manager", 1}, {"", 7}, {"Editor", 42}};
     EXPECT_EQ(caption(), "开始");
-    EXPECT_EQ(text("倒计时"), "0时0分0秒");
+    EXPECT_EQ(text(name::remaining), "0时0分0秒");
     EXPECT_EQ(window->height(), 190);
     EXPECT_NEAR(window->windowOpacity(), 210 / 255.0, 0.01);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_TRUE(control<QRadioButton>("单选_定时")->isChecked());
-    EXPECT_FALSE(control<QRadioButton>("单选_关机")->isChecked());
+    EXPECT_TRUE(control<QRadioButton>(name::atTime)->isChecked());
+    EXPECT_FALSE(control<QRadioButton>(name::powerOff)->isChecked());
 
-    click("单选_关闭");
-    auto* list = control<QListWidget>("选择列表框1");
+    click(name::closePrograms);
+    auto* list = control<QListWidget>(name::runningWindows);
     EXPECT_EQ(window->height(), 340);
     EXPECT_FALSE(list->isHidden());
-    EXPECT_EQ(control<QLineEdit>("编辑框1")->text(), "****请在下表勾选中欲关闭的程序****");
+    EXPECT_EQ(control<QLineEdit>(name::programBox)->text(), "****请在下表勾选中欲关闭的程序****");
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(1)->text(), "Editor");
     EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
 
-    click("单选_运行");
+    click(name::runProgram);
     EXPECT_EQ(window->height(), 190);
     EXPECT_TRUE(list->isHidden());
-    EXPECT_TRUE(control<QLineEdit>("编辑框1")->text().isEmpty());
+    EXPECT_TRUE(control<QLineEdit>(name::programBox)->text().isEmpty());
 
-    click("单选_倒计时");
-    EXPECT_TRUE(control<QDateEdit>("日期框1")->isHidden());
-    EXPECT_FALSE(control<QLabel>("标签1")->isHidden());
+    click(name::countdown);
+    EXPECT_TRUE(control<QDateEdit>(name::date)->isHidden());
+    EXPECT_FALSE(control<QLabel>(name::countdownHint)->isHidden());
 }
 
 TEST_F(TaskWindowTest, CountdownTicksDownAndFiresOnce)
 {
-    armCountdown("单选_提醒", "10");
+    armCountdown(name::reminder, "10");
     EXPECT_EQ(caption(), "停止");
-    EXPECT_EQ(text("当前时"), "9时5分3秒");
-    EXPECT_EQ(text("倒计时"), "0时0分9秒");
+    EXPECT_EQ(text(name::currentTime), "9时5分3秒");
+    EXPECT_EQ(text(name::remaining), "0时0分9秒");
     EXPECT_EQ(status[0], "计划任务");
     EXPECT_EQ(status[1], "事务提醒");
     EXPECT_EQ(clockPeriod, 0);
 
     wait(8);
-    EXPECT_EQ(text("倒计时"), "0时0分1秒");
+    EXPECT_EQ(text(name::remaining), "0时0分1秒");
     EXPECT_TRUE(tunes.played.empty());
     wait(1);
     EXPECT_EQ(caption(), "开始");
@@ -129,41 +133,41 @@ TEST_F(TaskWindowTest, CountdownTicksDownAndFiresOnce)
     EXPECT_EQ(clockPeriod, 1000);
     wait(1);
     EXPECT_EQ(tunes.played.size(), 1u);
-    EXPECT_EQ(text("倒计时"), "0时0分0秒");
+    EXPECT_EQ(text(name::remaining), "0时0分0秒");
     EXPECT_TRUE(prompter.shown().empty());
 }
 
 TEST_F(TaskWindowTest, LateTickStillFiresButTwoLateNever)
 {
-    armCountdown("单选_关机", "3");
+    armCountdown(name::powerOff, "3");
     wait(3); // one second overdue
     EXPECT_EQ(power.requests, (Requests{{platform::PowerAction::PowerOff, true}}));
 
-    click("按钮_开始");
+    click(name::start);
     wait(4); // two seconds overdue
     EXPECT_EQ(caption(), "停止");
-    EXPECT_EQ(text("倒计时"), "0时0分-1秒");
+    EXPECT_EQ(text(name::remaining), "0时0分-1秒");
     EXPECT_EQ(power.requests.size(), 1u);
 }
 
 TEST_F(TaskWindowTest, AtTimeTargetComesFromTheDateAndBoxes)
 {
-    click("单选_重启");
+    click(name::restart);
     setBoxes("9", "5", "1");
-    click("按钮_开始");
+    click(name::start);
     EXPECT_EQ(caption(), "开始");
     ASSERT_EQ(prompter.texts(),
               std::vector<std::string>{"您设定的时间小于系统当前时间,\r\n请您重新设定时间!"});
     EXPECT_EQ(prompter.shown()[0].title, "警告...");
 
-    control<QDateEdit>("日期框1")->setDate(QDate(2026, 5, 21));
-    click("按钮_开始");
-    EXPECT_EQ(text("倒计时"), "23时59分58秒");
+    control<QDateEdit>(name::date)->setDate(QDate(2026, 5, 21));
+    click(name::start);
+    EXPECT_EQ(text(name::remaining), "23时59分58秒");
 
-    click("按钮_开始");
-    control<QDateEdit>("日期框1")->setDate(QDate(2026, 5, 20));
+    click(name::start);
+    control<QDateEdit>(name::date)->setDate(QDate(2026, 5, 20));
     setBoxes("9", "5", "2"); // one second ago counts as now
-    click("按钮_开始");
+    click(name::start);
     EXPECT_EQ(power.requests, (Requests{{platform::PowerAction::Restart, true}}));
 }
 
@@ -171,17 +175,17 @@ TEST_F(TaskWindowTest, ClosesCheckedProgramsByWindowThenByExecutable)
 {
     windows.windows = {{"Editor", 41}, {"calc.exe", 0}, {"Player", 43}};
     processes.processes = {{52, "CALC.EXE"}};
-    click("单选_关闭");
-    click("单选_倒计时");
+    click(name::closePrograms);
+    click(name::countdown);
     setBoxes("0", "0", "5");
-    click("按钮_开始");
+    click(name::start);
     EXPECT_EQ(prompter.texts(), std::vector<std::string>{"您没有选中欲关闭项目!"});
     EXPECT_EQ(caption(), "开始");
 
-    auto* list = control<QListWidget>("选择列表框1");
+    auto* list = control<QListWidget>(name::runningWindows);
     list->item(0)->setCheckState(Qt::Checked);
     list->item(1)->setCheckState(Qt::Checked);
-    click("按钮_开始");
+    click(name::start);
     EXPECT_EQ(caption(), "停止");
     windows.windows = {{"Editor", 41}, {"Player", 43}}; // calc's window has gone
     wait(4);
@@ -191,31 +195,53 @@ TEST_F(TaskWindowTest, ClosesCheckedProgramsByWindowThenByExecutable)
 
 TEST_F(TaskWindowTest, RunsTheChosenProgramWithTheCueOnlyWhenTheBoxIsEmpty)
 {
-    click("单选_运行");
+    click(name::runProgram);
     files.answers = {std::string("/opt/tools/runner"), std::nullopt};
-    click("按钮_搜索程序");
-    EXPECT_EQ(control<QLineEdit>("编辑框1")->text(), " runner");
-    click("按钮_搜索程序"); // cancelled: the program stays
-    click("单选_倒计时");
+    click(name::chooseProgram);
+    EXPECT_EQ(control<QLineEdit>(name::programBox)->text(), " runner");
+    click(name::chooseProgram); // cancelled: the program stays
+    click(name::countdown);
     setBoxes("0", "0", "1");
-    click("按钮_开始");
+    click(name::start);
     EXPECT_EQ(launcher.opens, std::vector<std::string>{"/opt/tools/runner"});
     EXPECT_TRUE(tunes.played.empty());
 
-    control<QLineEdit>("编辑框_秒")->setText("2");
-    click("按钮_开始");
-    control<QLineEdit>("编辑框1")->clear();
+    control<QLineEdit>(name::seconds)->setText("2");
+    click(name::start);
+    control<QLineEdit>(name::programBox)->clear();
     wait(1);
     EXPECT_EQ(tunes.played, std::vector<Tune>{Tune::Cue});
     EXPECT_EQ(launcher.opens.size(), 2u);
 }
 
+// What fires is what was armed: a radio or program chosen while the task waits is for the next
+// arming, and a reminder never turns into a power-off.
+TEST_F(TaskWindowTest, FiresWhatWasArmedNotWhatIsChosenSince)
+{
+    files.answers = {std::string("/opt/tools/first"), std::string("/opt/tools/second")};
+    click(name::runProgram);
+    click(name::chooseProgram);
+    click(name::countdown);
+    setBoxes("0", "0", "3");
+    click(name::start);
+    click(name::chooseProgram);
+    wait(2);
+    EXPECT_EQ(launcher.opens, std::vector<std::string>{"/opt/tools/first"});
+
+    armCountdown(name::reminder, "3");
+    click(name::powerOff);
+    wait(2);
+    EXPECT_TRUE(power.requests.empty());
+    EXPECT_EQ(tunes.played, std::vector<Tune>{Tune::Melody});
+    EXPECT_EQ(caption(), "开始");
+}
+
 TEST_F(TaskWindowTest, StopDisarmsAndTheStatusBarReturnsOnTheNextTick)
 {
-    armCountdown("单选_提醒", "5");
-    click("按钮_开始");
+    armCountdown(name::reminder, "5");
+    click(name::start);
     EXPECT_EQ(caption(), "开始");
-    EXPECT_EQ(text("倒计时"), "0时0分0秒");
+    EXPECT_EQ(text(name::remaining), "0时0分0秒");
     EXPECT_EQ(status[0], "计划任务");
     wait(4);
     EXPECT_TRUE(tunes.played.empty());
@@ -225,26 +251,26 @@ TEST_F(TaskWindowTest, StopDisarmsAndTheStatusBarReturnsOnTheNextTick)
 
 TEST_F(TaskWindowTest, ArmsWithoutAFunctionLeavingTheStatusBarAlone)
 {
-    click("单选_倒计时");
+    click(name::countdown);
     setBoxes("0", "0", "0");
-    click("按钮_开始");
+    click(name::start);
     EXPECT_EQ(prompter.texts(), std::vector<std::string>{"您没有设定时间,\r\n请您重新设定时间!"});
     setBoxes("1", "", "");
     status.clear();
-    click("按钮_开始");
+    click(name::start);
     EXPECT_EQ(caption(), "停止");
-    EXPECT_EQ(text("倒计时"), "0时59分59秒");
+    EXPECT_EQ(text(name::remaining), "0时59分59秒");
     EXPECT_TRUE(status.empty());
 }
 
 TEST_F(TaskWindowTest, TimeBoxesRefuseValuesAboveTheirBound)
 {
-    auto* hours = control<QLineEdit>("编辑框_时");
+    auto* hours = control<QLineEdit>(name::hours);
     hours->setText("23");
     EXPECT_TRUE(prompter.shown().empty());
     hours->setText("24");
     EXPECT_TRUE(hours->text().isEmpty());
-    control<QLineEdit>("编辑框_秒")->setText("60");
+    control<QLineEdit>(name::seconds)->setText("60");
     EXPECT_EQ(prompter.texts(),
               (std::vector<std::string>{"超出时间范围，请重新输入！\r\n时间范围是：0--23",
                                         "超出时间范围，请重新输入！\r\n时间范围是：0--59"}));
@@ -252,11 +278,11 @@ TEST_F(TaskWindowTest, TimeBoxesRefuseValuesAboveTheirBound)
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
 
     hours->setText("22");
-    click("编辑框_时_上");
-    click("编辑框_时_上");
+    step(name::hours, name::stepUpEnding);
+    step(name::hours, name::stepUpEnding);
     EXPECT_EQ(hours->text(), "23");
     hours->setText("");
-    click("编辑框_时_下");
+    step(name::hours, name::stepDownEnding);
     EXPECT_EQ(hours->text(), "0");
     EXPECT_EQ(prompter.shown().size(), 2u);
 }
@@ -275,10 +301,10 @@ TEST_F(TaskWindowTest, LeavesTheTopForAMessageAndReturnsAsTheSameNativeWindow)
         onTopWhileShown.push_back(handle->flags().testFlag(Qt::WindowStaysOnTopHint));
     };
 
-    click("单选_倒计时");
+    click(name::countdown);
     setBoxes("0", "0", "0");
-    click("按钮_开始");
-    control<QLineEdit>("编辑框_时")->setText("24");
+    click(name::start);
+    control<QLineEdit>(name::hours)->setText("24");
 
     EXPECT_EQ(onTopWhileShown, (std::vector<bool>{false, false}));
     EXPECT_EQ(window->winId(), id);
@@ -290,8 +316,8 @@ TEST_F(TaskWindowTest, LeavesTheTopForAMessageAndReturnsAsTheSameNativeWindow)
 
 TEST_F(TaskWindowTest, ClosingDropsTheWindowAndItsTask)
 {
-    armCountdown("单选_提醒", "5");
-    click("按钮_关闭");
+    armCountdown(name::reminder, "5");
+    click(name::close);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
 }
