@@ -1,7 +1,7 @@
 #include "bench_catalogue.h"
 
 #include "catalog/menu_file.h"
-#include "intake/icon_group.h"
+#include "readers/icon_group.h"
 
 #include <filesystem>
 #include <fstream>

@@ -4,10 +4,10 @@
 // that finds none of them (the cost of looking) and one that finds them all (with the fill).
 #include "bench_catalogue.h"
 #include "catalog/catalog.h"
-#include "intake/icon_loader.h"
 #include "mainwindow/category_browser.h"
 #include "mainwindow/entry_list_widget.h"
 #include "platform/testing/fakes.h"
+#include "readers/icon_loader.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // A desktop launcher (.desktop) from anywhere, read for any locale a user may run under.
 #include "fuzz_support.h"
-#include "intake/desktop_entry.h"
+#include "readers/desktop_entry.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,6 +1,6 @@
 // An Internet shortcut (.url) from anywhere.
 #include "fuzz_support.h"
-#include "intake/shortcut_readers.h"
+#include "readers/shortcut_readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

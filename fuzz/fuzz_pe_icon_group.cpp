@@ -1,8 +1,8 @@
 // An executable or library from anywhere, as the launcher reads its first icon group: whole when
 // it is small, cut down to its headers and resource section when it is large.
 #include "icon_group_checks.h"
-#include "intake/pe_headers.h"
-#include "intake/pe_icon_file.h"
+#include "readers/pe_headers.h"
+#include "readers/pe_icon_file.h"
 
 #include <algorithm>
 #include <tuple>

@@ -1,7 +1,7 @@
 // A Windows shell shortcut from anywhere, read as the drop reads it, and its item ID list alone.
 #include "fuzz_support.h"
-#include "intake/shell_link.h"
-#include "intake/shortcut_readers.h"
+#include "readers/shell_link.h"
+#include "readers/shortcut_readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fuzz_support.h"
-#include "intake/icon_group.h"
-#include "intake/icon_loader.h"
+#include "readers/icon_group.h"
+#include "readers/icon_loader.h"
 
 #include <tuple>
 

@@ -2,7 +2,7 @@
 // same fixture builders the tests use, so the fuzzer starts from real structure and mutates
 // outwards. Usage: write_fuzz_seeds <folder>; one subfolder per target.
 #include "common/gbk.h"
-#include "intake/icon_fixtures.h"
+#include "readers/icon_fixtures.h"
 #include "support/zip_fixture.h"
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/intake_state.h"
+#include "readers/shortcut_info.h"
 
 #include <functional>
 #include <optional>
@@ -8,18 +9,6 @@
 #include <vector>
 
 namespace corvella::intake {
-
-// A shell shortcut as the drop needs it: the command (target, one blank, arguments; empty when
-// the file cannot be read), and for a desktop launcher its own name and icon.
-struct ShortcutInfo {
-    std::string command{};
-    std::optional<std::string> name{}; // set for launchers: the name prefill
-    // Launchers whose Icon= resolves to a file: that file, for the placeholder and the entry.
-    std::optional<std::string> iconSource{};
-    // A web link launcher (Type=Link) opens the website editor, as an Internet shortcut does.
-    bool webLink = false;
-    std::optional<std::string> websiteAddress{}; // its URL=, when it has one
-};
 
 // How a drop reaches the files it names; tests hand in their own.
 struct DropReaders {
@@ -47,5 +36,8 @@ DropOutcome applyDrop(const std::string& dropped, IntakePrefill& prefill,
 
 // The dropped text the system hands over for a list of dropped file paths.
 std::string droppedText(const std::vector<std::string>& paths);
+
+// The readers of the files themselves, for the main window's drops.
+DropReaders fileDropReaders();
 
 } // namespace corvella::intake

@@ -1,10 +1,10 @@
 #include "intake/icon_preview.h"
 
 #include "common/ascii_case.h"
-#include "intake/file_bytes.h"
-#include "intake/icon_group.h"
-#include "intake/icon_loader.h"
-#include "intake/pe_icon_file.h"
+#include "readers/file_bytes.h"
+#include "readers/icon_group.h"
+#include "readers/icon_loader.h"
+#include "readers/pe_icon_file.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "intake/icon_fixtures.h"
-#include "intake/icon_group.h"
 #include "intake/icon_preview.h"
+#include "readers/icon_fixtures.h"
+#include "readers/icon_group.h"
 #include "support/temp_folder.h"
 #include "support/user_locale.h"
 

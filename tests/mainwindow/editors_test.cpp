@@ -1,8 +1,8 @@
-#include "intake/icon_group.h"
 #include "intake/program_editor_names.h"
 #include "intake/website_editor_names.h"
 #include "mainwindow/entry_list_widget.h"
 #include "mainwindow/launcher_fixture.h"
+#include "readers/icon_group.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -1,5 +1,5 @@
 #include "intake/drop_rules.h"
-#include "intake/shortcut_readers.h"
+#include "readers/shortcut_readers.h"
 #include "support/temp_folder.h"
 
 #include <filesystem>
@@ -122,40 +122,6 @@ TEST(DesktopLauncherTest, AWebLinkGivesItsNameAndAddress)
         readDesktopLauncher(folder.write("bare.desktop", "[Desktop Entry]\nType=Link\n"));
     EXPECT_TRUE(bare.webLink);
     EXPECT_FALSE(bare.websiteAddress);
-}
-
-TEST(FileDropReadersTest, DropsReadTheFilesTheyName)
-{
-    const TempFolder folder;
-    const DropReaders readers = fileDropReaders();
-    IntakePrefill prefill;
-
-    applyDrop(folder.write("News.url", "[InternetShortcut]\r\nURL=http://news.example/\r\n"),
-              prefill, readers);
-    EXPECT_EQ(prefill.websiteAddress, "http://news.example/");
-
-    const auto icon = folder.write("viewer.svg", "<svg/>");
-    const auto viewer = folder.write("viewer.desktop", "[Desktop Entry]\nName=Viewer\n"
-                                                       "Exec=/opt/viewer/view %F\nIcon=" +
-                                                           icon + "\n");
-    const DropOutcome launcher = applyDrop(viewer, prefill, readers);
-    EXPECT_EQ(prefill.name, "Viewer");
-    EXPECT_EQ(prefill.programPath, "/opt/viewer/view");
-    EXPECT_EQ(prefill.iconPath, icon);
-    EXPECT_EQ(launcher.placeholderIconSource, icon);
-
-    // A program without an ending counts when this user may execute it.
-    const auto program = folder.write("tool", "#!/bin/sh\n");
-    EXPECT_EQ(applyDrop(program, prefill, readers).editor, EditorToOpen::None);
-    std::filesystem::permissions(program, std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
-    EXPECT_EQ(applyDrop(program, prefill, readers).editor, EditorToOpen::Program);
-    EXPECT_EQ(prefill.programPath, program);
-    EXPECT_EQ(applyDrop(folder.path().string(), prefill, readers).editor, EditorToOpen::None);
-
-    applyDrop(folder.write("Broken.lnk", "not a link"), prefill, readers);
-    EXPECT_EQ(prefill.name, "Broken.lnk");
-    EXPECT_EQ(prefill.programPath, "");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "intake/icon_theme_search.h"
+#include "readers/icon_theme_search.h"
 
 #include <QString>
 #include <QtGlobal>

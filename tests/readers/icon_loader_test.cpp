@@ -1,5 +1,5 @@
-#include "intake/icon_fixtures.h"
-#include "intake/icon_loader.h"
+#include "readers/icon_fixtures.h"
+#include "readers/icon_loader.h"
 #include "support/temp_folder.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "intake/icon_group.h"
-#include "intake/pe_headers.h"
+#include "readers/icon_group.h"
+#include "readers/pe_headers.h"
 
 #include <cstdint>
 #include <optional>

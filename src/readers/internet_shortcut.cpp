@@ -1,6 +1,6 @@
 #include "common/gbk.h"
-#include "intake/file_bytes.h"
-#include "intake/shortcut_readers.h"
+#include "readers/file_bytes.h"
+#include "readers/shortcut_readers.h"
 
 #include <QByteArrayView>
 

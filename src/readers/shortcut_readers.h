@@ -1,7 +1,7 @@
 #pragma once
 
-#include "intake/drop_rules.h"
-#include "intake/icon_theme_search.h"
+#include "readers/icon_theme_search.h"
+#include "readers/shortcut_info.h"
 
 #include <optional>
 #include <string>
@@ -24,8 +24,5 @@ ShortcutInfo readDesktopLauncher(const std::string& path, const IconSearchPaths&
 // valid UTF-8. Nothing when no line qualifies or the file cannot be read.
 std::optional<std::string> internetShortcutAddress(std::string_view bytes);
 std::optional<std::string> readInternetShortcutAddress(const std::string& path);
-
-// The readers above, for applyDrop.
-DropReaders fileDropReaders();
 
 } // namespace corvella::intake

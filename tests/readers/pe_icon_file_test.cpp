@@ -1,8 +1,8 @@
-#include "intake/icon_fixtures.h"
-#include "intake/icon_group.h"
-#include "intake/icon_loader.h"
 #include "intake/icon_preview.h"
-#include "intake/pe_icon_file.h"
+#include "readers/icon_fixtures.h"
+#include "readers/icon_group.h"
+#include "readers/icon_loader.h"
+#include "readers/pe_icon_file.h"
 #include "support/temp_folder.h"
 
 #include <filesystem>

@@ -1,8 +1,7 @@
-#include "intake/shortcut_readers.h"
+#include "readers/shortcut_readers.h"
 
-#include "intake/desktop_entry.h"
-#include "intake/file_bytes.h"
-#include "platform/file_stamp.h"
+#include "readers/desktop_entry.h"
+#include "readers/file_bytes.h"
 
 #include <QLocale>
 
@@ -54,14 +53,6 @@ ShortcutInfo readDesktopLauncher(const std::string& path, const IconSearchPaths&
     return {.command = stripExecFieldCodes(entry->exec),
             .name = unlessEmpty(entry->name),
             .iconSource = launcherIconFile(entry->icon, iconPaths)};
-}
-
-DropReaders fileDropReaders()
-{
-    return {.shellShortcut = readShellShortcut,
-            .desktopLauncher = [](const std::string& path) { return readDesktopLauncher(path); },
-            .internetShortcutAddress = readInternetShortcutAddress,
-            .isProgramFile = platform::isExecutableFile};
 }
 
 } // namespace corvella::intake

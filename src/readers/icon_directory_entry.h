@@ -1,7 +1,7 @@
 #pragma once
 
-#include "intake/byte_view.h"
-#include "intake/icon_group.h"
+#include "readers/byte_view.h"
+#include "readers/icon_group.h"
 
 namespace corvella::intake {
 

@@ -1,9 +1,9 @@
 // One stored icon image into pixels. PNG goes through Qt; the classic DIB form (a
 // BITMAPINFOHEADER, colour table, XOR bitmap and AND mask, both bottom-up) is decoded here
 // because no image reader takes it without the surrounding ICO directory.
-#include "intake/byte_view.h"
-#include "intake/icon_group.h"
-#include "intake/icon_loader.h"
+#include "readers/byte_view.h"
+#include "readers/icon_group.h"
+#include "readers/icon_loader.h"
 
 #include <QByteArrayView>
 

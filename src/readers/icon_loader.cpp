@@ -1,11 +1,11 @@
-#include "intake/icon_loader.h"
+#include "readers/icon_loader.h"
 
 #include "common/ascii_case.h"
-#include "intake/desktop_entry.h"
-#include "intake/file_bytes.h"
-#include "intake/icon_group.h"
-#include "intake/pe_icon_file.h"
-#include "intake/svg_image.h"
+#include "readers/desktop_entry.h"
+#include "readers/file_bytes.h"
+#include "readers/icon_group.h"
+#include "readers/pe_icon_file.h"
+#include "readers/svg_image.h"
 
 #include <QByteArray>
 #include <QGuiApplication>

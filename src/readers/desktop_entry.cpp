@@ -1,4 +1,4 @@
-#include "intake/desktop_entry.h"
+#include "readers/desktop_entry.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
-#include "intake/shell_link.h"
+#include "readers/shell_link.h"
 
 #include "common/ascii_case.h"
 #include "common/gbk.h"
-#include "intake/byte_view.h"
-#include "intake/file_bytes.h"
-#include "intake/shortcut_readers.h"
+#include "readers/byte_view.h"
+#include "readers/file_bytes.h"
+#include "readers/shortcut_readers.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "intake/icon_group.h"
+#include "readers/icon_group.h"
 
-#include "intake/byte_view.h"
-#include "intake/icon_directory_entry.h"
+#include "readers/byte_view.h"
+#include "readers/icon_directory_entry.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 // Icon groups straight from the resource table of a PE file (.exe, .dll, .icl), PE32 or PE32+.
 // Every offset in such a file is untrusted: each read is bounds-checked, and the resource
 // tree is walked a fixed number of levels deep, so a tree that points back into itself ends.
-#include "intake/byte_view.h"
-#include "intake/icon_directory_entry.h"
-#include "intake/icon_group.h"
-#include "intake/pe_headers.h"
+#include "readers/byte_view.h"
+#include "readers/icon_directory_entry.h"
+#include "readers/icon_group.h"
+#include "readers/pe_headers.h"
 
 #include <algorithm>
 #include <unordered_map>

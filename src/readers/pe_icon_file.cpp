@@ -2,9 +2,9 @@
 // any limit we would read up to. Reading only the headers and the resource section gives the
 // icon reader a file it reads exactly as it would the whole one, as long as the resources live
 // in that one section, as linkers put them.
-#include "intake/pe_icon_file.h"
+#include "readers/pe_icon_file.h"
 
-#include "intake/file_bytes.h"
+#include "readers/file_bytes.h"
 
 #include <algorithm>
 

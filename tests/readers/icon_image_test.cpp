@@ -1,6 +1,6 @@
-#include "intake/icon_fixtures.h"
-#include "intake/icon_group.h"
-#include "intake/icon_loader.h"
+#include "readers/icon_fixtures.h"
+#include "readers/icon_group.h"
+#include "readers/icon_loader.h"
 
 #include <gtest/gtest.h>
 

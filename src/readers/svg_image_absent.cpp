@@ -1,4 +1,4 @@
-#include "intake/svg_image.h"
+#include "readers/svg_image.h"
 
 // A build without Qt Svg shows SVG icons as no icon at all.
 

@@ -1,6 +1,6 @@
-#include "intake/pe_headers.h"
+#include "readers/pe_headers.h"
 
-#include "intake/byte_view.h"
+#include "readers/byte_view.h"
 
 namespace corvella::intake {
 

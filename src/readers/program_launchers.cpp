@@ -1,7 +1,7 @@
-#include "intake/program_launchers.h"
+#include "readers/program_launchers.h"
 
-#include "intake/desktop_entry.h"
-#include "intake/file_bytes.h"
+#include "readers/desktop_entry.h"
+#include "readers/file_bytes.h"
 
 #include <QString>
 #include <QStringList>

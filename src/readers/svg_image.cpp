@@ -1,4 +1,4 @@
-#include "intake/svg_image.h"
+#include "readers/svg_image.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "intake/icon_theme_search.h"
-#include "intake/program_launchers.h"
 #include "platform/file_stamp.h"
+#include "readers/icon_theme_search.h"
+#include "readers/program_launchers.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "intake/shortcut_readers.h"
+#include "readers/shortcut_readers.h"
 #include "support/temp_folder.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "intake/website_icon.h"
+#include "readers/website_icon.h"
 
-#include "intake/desktop_entry.h"
-#include "intake/icon_theme_search.h"
 #include "platform/desktop_apps.h"
+#include "readers/desktop_entry.h"
+#include "readers/icon_theme_search.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "intake/file_bytes.h"
+#include "readers/file_bytes.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "intake/icon_fixtures.h"
+#include "readers/icon_fixtures.h"
 
 #include <QBuffer>
 #include <QImage>

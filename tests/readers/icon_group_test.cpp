@@ -1,5 +1,5 @@
-#include "intake/icon_fixtures.h"
-#include "intake/icon_group.h"
+#include "readers/icon_fixtures.h"
+#include "readers/icon_group.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,15 @@
+#include "intake/drop_rules.h"
+#include "platform/file_stamp.h"
+#include "readers/shortcut_readers.h"
+
+namespace corvella::intake {
+
+DropReaders fileDropReaders()
+{
+    return {.shellShortcut = readShellShortcut,
+            .desktopLauncher = [](const std::string& path) { return readDesktopLauncher(path); },
+            .internetShortcutAddress = readInternetShortcutAddress,
+            .isProgramFile = platform::isExecutableFile};
+}
+
+} // namespace corvella::intake
