@@ -3,7 +3,7 @@
 //   purge_bench make FOLDER [FILES] [FOLDERS]
 //   purge_bench purge FOLDER
 #include "cleaner/folder_cleaning.h"
-#include "platform/posix/fd_file_tree.h"
+#include "platform/posix/cleaning/fd_file_tree.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,5 +1,5 @@
 #include "cleaner/folder_cleaning.h"
-#include "platform/posix/fd_file_tree.h"
+#include "platform/posix/cleaning/fd_file_tree.h"
 #include "platform/testing/isolated_child.h"
 #include "support/temp_folder.h"
 #include "test_profile.h"

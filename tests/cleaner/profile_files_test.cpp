@@ -1,5 +1,5 @@
 #include "cleaner/cleaning_effects.h"
-#include "platform/posix/registry_store.h"
+#include "platform/posix/cleaning/registry_store.h"
 #include "platform/testing/isolated_child.h"
 #include "test_profile.h"
 

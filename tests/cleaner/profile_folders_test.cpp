@@ -1,4 +1,4 @@
-#include "platform/posix/profile_folders.h"
+#include "platform/posix/cleaning/profile_folders.h"
 #include "support/temp_folder.h"
 #include "test_profile.h"
 

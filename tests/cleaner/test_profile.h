@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/posix/fd_file_tree.h"
-#include "platform/posix/profile_folders.h"
-#include "platform/posix/registry_file.h"
-#include "platform/posix/url_cache_file.h"
+#include "platform/posix/cleaning/fd_file_tree.h"
+#include "platform/posix/cleaning/profile_folders.h"
+#include "platform/posix/cleaning/registry_file.h"
+#include "platform/posix/cleaning/url_cache_file.h"
 #include "platform/services.h"
 #include "platform/testing/fakes.h"
 #include "support/temp_folder.h"

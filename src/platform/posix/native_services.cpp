@@ -1,11 +1,11 @@
 #include "platform/native_services.h"
 
 #include "common/settings.h"
+#include "platform/posix/cleaning/profile_services.h"
 #include "platform/posix/fluid_tune_player.h"
 #include "platform/posix/logind_power_control.h"
 #include "platform/posix/posix_launcher.h"
 #include "platform/posix/posix_process_table.h"
-#include "platform/posix/profile_services.h"
 #include "platform/posix/signal_process_control.h"
 #include "platform/posix/timedated_clock_setter.h"
 #include "platform/posix/xcb_desktop_windows.h"

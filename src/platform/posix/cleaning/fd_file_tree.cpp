@@ -1,8 +1,8 @@
-#include "platform/posix/fd_file_tree.h"
+#include "platform/posix/cleaning/fd_file_tree.h"
 
-#include "platform/posix/file_facts.h"
-#include "platform/posix/in_use_files.h"
-#include "platform/posix/open_folder.h"
+#include "platform/posix/cleaning/file_facts.h"
+#include "platform/posix/cleaning/in_use_files.h"
+#include "platform/posix/cleaning/open_folder.h"
 #include "platform/posix/owned_fd.h"
 
 #include <dirent.h>

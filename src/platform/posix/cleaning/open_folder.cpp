@@ -1,4 +1,4 @@
-#include "platform/posix/open_folder.h"
+#include "platform/posix/cleaning/open_folder.h"
 
 #include "platform/posix/owned_fd.h"
 

@@ -1,4 +1,4 @@
-#include "platform/posix/folder_checks.h"
+#include "platform/posix/cleaning/folder_checks.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "platform/posix/registry_store.h"
+#include "platform/posix/cleaning/registry_store.h"
 
 #include "common/ascii_case.h"
-#include "platform/posix/record_text.h"
+#include "platform/posix/cleaning/record_text.h"
 
 #include <algorithm>
 

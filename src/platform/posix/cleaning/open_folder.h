@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/file_tree.h"
-#include "platform/posix/file_facts.h"
-#include "platform/posix/in_use_files.h"
+#include "platform/posix/cleaning/file_facts.h"
+#include "platform/posix/cleaning/in_use_files.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/posix/record_text.h"
+#include "platform/posix/cleaning/record_text.h"
 
 #include <charconv>
 

@@ -1,8 +1,8 @@
-#include "platform/posix/file_facts.h"
+#include "platform/posix/cleaning/file_facts.h"
 
 #include "platform/posix/atomic_file.h"
+#include "platform/posix/cleaning/record_text.h"
 #include "platform/posix/owned_fd.h"
-#include "platform/posix/record_text.h"
 
 #include <cerrno>
 #include <charconv>

@@ -1,8 +1,8 @@
-#include "platform/posix/profile_folders.h"
+#include "platform/posix/cleaning/profile_folders.h"
 
 #include "platform/posix/atomic_file.h"
-#include "platform/posix/folder_checks.h"
-#include "platform/posix/unix_user_identity.h"
+#include "platform/posix/cleaning/folder_checks.h"
+#include "platform/posix/cleaning/unix_user_identity.h"
 
 #include <cstdlib>
 #include <sys/stat.h>

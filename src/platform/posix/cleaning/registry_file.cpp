@@ -1,4 +1,4 @@
-#include "platform/posix/registry_file.h"
+#include "platform/posix/cleaning/registry_file.h"
 
 #include "platform/posix/atomic_file.h"
 

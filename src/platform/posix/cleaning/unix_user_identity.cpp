@@ -1,4 +1,4 @@
-#include "platform/posix/unix_user_identity.h"
+#include "platform/posix/cleaning/unix_user_identity.h"
 
 #include <cstdlib>
 #include <pwd.h>

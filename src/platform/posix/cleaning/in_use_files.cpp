@@ -1,8 +1,8 @@
-#include "platform/posix/in_use_files.h"
+#include "platform/posix/cleaning/in_use_files.h"
 
 #include "platform/posix/atomic_file.h"
+#include "platform/posix/cleaning/record_text.h"
 #include "platform/posix/owned_fd.h"
-#include "platform/posix/record_text.h"
 
 #include <charconv>
 #include <dirent.h>

@@ -1,7 +1,7 @@
-#include "platform/posix/url_cache_file.h"
+#include "platform/posix/cleaning/url_cache_file.h"
 
 #include "platform/posix/atomic_file.h"
-#include "platform/posix/record_text.h"
+#include "platform/posix/cleaning/record_text.h"
 
 #include <algorithm>
 #include <optional>

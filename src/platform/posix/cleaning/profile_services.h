@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/posix/fd_file_tree.h"
-#include "platform/posix/profile_folders.h"
-#include "platform/posix/registry_file.h"
-#include "platform/posix/unix_user_identity.h"
-#include "platform/posix/url_cache_file.h"
+#include "platform/posix/cleaning/fd_file_tree.h"
+#include "platform/posix/cleaning/profile_folders.h"
+#include "platform/posix/cleaning/registry_file.h"
+#include "platform/posix/cleaning/unix_user_identity.h"
+#include "platform/posix/cleaning/url_cache_file.h"
 
 #include <string>
 

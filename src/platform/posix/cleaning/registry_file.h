@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/posix/registry_store.h"
+#include "platform/posix/cleaning/registry_store.h"
 #include "platform/registry.h"
 
 #include <functional>
