@@ -19,7 +19,7 @@ int main(int argc, char** argv)
         common::RunLocation::fromExecutablePath(platform::currentExecutablePath());
     platform::changeCurrentDirectory(location.directory);
     const auto settings = common::Settings::fromEnvironment();
-    const std::vector<std::string> arguments(argv, argv + argc);
+    const std::vector<std::string> arguments = platform::programArguments(argc, argv);
 
     // The arguments are the launcher's, not the toolkit's.
     int argumentCount = 1;

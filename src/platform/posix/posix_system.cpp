@@ -5,6 +5,16 @@
 
 namespace corvella::platform {
 
+std::vector<std::string> programArguments(int argc, char** argv)
+{
+    return {argv, argv + argc};
+}
+
+std::string programFileName(const std::string& name)
+{
+    return name;
+}
+
 std::string currentExecutablePath()
 {
     std::error_code error;

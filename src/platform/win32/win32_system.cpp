@@ -6,9 +6,28 @@
 #include "platform/win32/wide_text.h"
 
 #include <cctype>
+#include <memory>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 namespace corvella::platform {
+
+std::vector<std::string> programArguments(int, char**)
+{
+    int count = 0;
+    const std::unique_ptr<LPWSTR, decltype(&LocalFree)> words(
+        CommandLineToArgvW(GetCommandLineW(), &count), &LocalFree);
+    std::vector<std::string> arguments;
+    for (int i = 0; words && i < count; ++i)
+        arguments.push_back(win32::fromWide(words.get()[i]));
+    return arguments;
+}
+
+std::string programFileName(const std::string& name)
+{
+    return name + ".exe";
+}
 
 std::string currentExecutablePath()
 {
