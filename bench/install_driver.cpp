@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     corvella::platform::testing::FixedProcessTable nobodyRunning;
     corvella::platform::testing::FakeLauncher launcher;
     const auto outcome = corvella::updater::installPackage(
-        {argv[1], "update", corvella::updater::packagedProgramName}, nobodyRunning, launcher);
+        {argv[1], "update", corvella::updater::packagedProgramName()}, nobodyRunning, launcher);
     if (!outcome.installed) {
         std::cerr << outcome.message << '\n';
         return 1;

@@ -2,6 +2,7 @@
 
 #include "platform/launcher.h"
 #include "platform/process_table.h"
+#include "platform/system.h"
 #include "updater/failure_text.h"
 #include "updater/install_plan.h"
 #include "updater/package_unpack.h"
@@ -84,13 +85,13 @@ prepare(const InstallRequest& request, platform::ProcessTable& processes, const 
         return "更新安装失败：" + unpacked.reason + "。" + nothingInstalled;
 
     const std::string& recorded = request.recordedProgramName;
-    const std::string programName = isBareFileName(recorded) ? recorded : packagedProgramName;
+    const std::string programName = isBareFileName(recorded) ? recorded : packagedProgramName();
     if (!waitForProgramExit(processes, runDirectory / programName, hooks))
         return "“" + programName + "”仍在运行，请关闭后重新升级。" + nothingInstalled;
 
     const std::set<std::string> keepAsIs = {fs::path(request.updaterFileName).filename().string(),
                                             packageFolderName, packageFileName};
-    auto plan = planInstallation(runDirectory, keepAsIs, recorded, packagedProgramName);
+    auto plan = planInstallation(runDirectory, keepAsIs, recorded, packagedProgramName());
     if (const auto* conflict = std::get_if<PlanConflict>(&plan))
         return cannotWrite(runDirectory, conflict->file, conflict->error) + nothingInstalled;
     // The journal will say the unpacked files are whole; after a power cut they must be.
@@ -99,6 +100,11 @@ prepare(const InstallRequest& request, platform::ProcessTable& processes, const 
 }
 
 } // namespace
+
+std::string packagedProgramName()
+{
+    return platform::programFileName("Corvella");
+}
 
 InstallOutcome installPackage(const InstallRequest& request, platform::ProcessTable& processes,
                               platform::Launcher& launcher, const InstallHooks& hooks)

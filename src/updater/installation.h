@@ -17,7 +17,7 @@ class ProcessTable;
 namespace corvella::updater {
 
 // The name of the main program as the package carries it.
-inline constexpr const char* packagedProgramName = "Corvella";
+std::string packagedProgramName();
 using updatecheck::packageFileName;
 using updatecheck::packageFolderName;
 
