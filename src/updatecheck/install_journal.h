@@ -13,6 +13,9 @@ inline constexpr const char* journalFileName = ".update-journal";
 // The same record once the installation has been given up: from then on it is only undone.
 inline constexpr const char* rollBackJournalFileName = ".update-rollback";
 inline constexpr const char* backupFolderStem = ".update-backup";
+// Old files of a finished installation that could not be deleted yet (Windows keeps a running
+// program's files, the updater's own libraries among them); every later start clears it.
+inline constexpr const char* leftoversFolderName = ".update-leftovers";
 inline constexpr const char* packageFileName = "temp.zip";
 inline constexpr const char* packageFolderName = "temp";
 

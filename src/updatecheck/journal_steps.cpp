@@ -154,6 +154,40 @@ void removeTree(const fs::path& path, const JournalHooks& hooks)
     changed(hooks);
 }
 
+// A backup folder left behind says that old files are kept for the user, so the finished
+// installation's one must go now. Windows refuses to delete a file that a running program has
+// loaded, yet lets it be renamed: such files move to the leftovers folder, cleared later.
+void discardBackup(const fs::path& root, const fs::path& backup, const JournalHooks& hooks)
+{
+    if (!present(backup))
+        return;
+    std::error_code error;
+    fs::remove_all(backup, error);
+    if (!error) {
+        changed(hooks);
+        return;
+    }
+    std::vector<fs::path> held;
+    for (fs::recursive_directory_iterator it(backup, error), end; !error && it != end;
+         it.increment(error))
+        if (!it->is_directory(error) || it->is_symlink(error))
+            held.push_back(it->path());
+    const fs::path leftovers = root / leftoversFolderName;
+    fs::create_directory(leftovers, error);
+    int number = 0;
+    for (const fs::path& file : held) {
+        std::error_code ignored;
+        if (fs::remove(file, ignored))
+            continue;
+        fs::path aside;
+        do
+            aside = leftovers / (std::to_string(++number) + "-" + file.filename().string());
+        while (present(aside));
+        fs::rename(file, aside, ignored);
+    }
+    removeTree(backup, hooks);
+}
+
 void removeParts(const fs::path& root, const InstallJournal& journal)
 {
     for (const InstallStep& step : journal.steps) {
@@ -227,7 +261,7 @@ void finishForward(const fs::path& root, const InstallJournal& journal, const Jo
     syncFolders({folders.begin(), folders.end()}, hooks);
     if (!journal.program.empty())
         giveRunBits(root / journal.program);
-    removeTree(root / journal.backupFolder, hooks);
+    discardBackup(root, root / journal.backupFolder, hooks);
     removeInstallationFiles(root, hooks);
 }
 
@@ -296,6 +330,7 @@ void removeInstallationFiles(const fs::path& root, const JournalHooks& hooks)
 {
     removeTree(root / packageFolderName, hooks);
     removeTree(root / packageFileName, hooks);
+    removeTree(root / leftoversFolderName, hooks);
     for (const char* journal : {rollBackJournalFileName, journalFileName}) {
         removeTree(root / (std::string(journal) + ".new"), hooks);
         removeTree(root / journal, hooks);

@@ -59,7 +59,7 @@ bool rollBack(const std::filesystem::path& root, const InstallJournal& journal,
 bool restoreBackupFolders(const std::filesystem::path& root, const JournalHooks& hooks);
 
 // Removes what an installation keeps while it works and nothing else needs: the package, its
-// folder, the journals and the pieces of a copy cut short.
+// folder, the journals, the pieces of a copy cut short and the leftovers of an earlier one.
 void removeInstallationFiles(const std::filesystem::path& root, const JournalHooks& hooks);
 
 } // namespace corvella::updatecheck
