@@ -211,7 +211,7 @@ intake::EditorContext MainWindow::editorContext()
             *services_.files,
             state_.intakePrefill,
             state_.programEditorMode,
-            intake::websiteIconSource(location_.file("globe.svg"))};
+            intake::websiteIconSource(location_.file("globe.png"))};
 }
 
 } // namespace corvella::mainwindow
