@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds for Windows (scripts/build-windows.sh) and runs the Windows tests under Wine, in a
 # throwaway prefix made for this run: the unit tests through ctest, then the end-to-end
-# scripts of tests/wine/ under Xvfb. LINUX_BUILD names the Linux build folder whose catalogue
-# tool makes the end-to-end catalogue (default build/).
+# scripts of tests/wine/ under Xvfb. LINUX_BUILD names the Linux build folder whose tools make
+# the end-to-end catalogue and release (default build/).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/windows/env.sh"
@@ -19,5 +19,5 @@ wine_start
 for script in "$win_top"/tests/wine/*.sh; do
   echo "== $(basename "$script")"
   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
-    "$script" "$build/dist" "$linux_build/tools/corvella-catalog/corvella-catalog"
+    "$script" "$build/dist" "$linux_build"
 done

@@ -2,11 +2,11 @@
 # The Windows launcher under Wine with the recording platform: it lists a catalogue made by the
 # Linux catalogue tool (the same SQLCipher file on both systems), a double click on an entry
 # records its run line, and a second copy says that the program runs already and ends.
-#   launcher_under_wine.sh WINDOWS_RUN_FOLDER LINUX_CATALOG_TOOL   (inside xvfb-run, with
+#   launcher_under_wine.sh WINDOWS_RUN_FOLDER LINUX_BUILD   (inside xvfb-run, with
 #   WINEPREFIX set to a throwaway prefix)
 set -euo pipefail
 dist=$1
-catalog=$2
+catalog=$2/tools/corvella-catalog/corvella-catalog
 . "$(dirname "$0")/../e2e/x_windows.sh"
 
 run=$(mktemp -d)
