@@ -20,7 +20,10 @@ public:
 
 class NoClockSetter final : public ClockSetter {
 public:
-    bool setLocalTime(const common::LocalDateTime&) override { return false; }
+    void setLocalTime(const common::LocalDateTime&, Done done) override
+    {
+        done({ClockRefusal::Other, {}});
+    }
 };
 
 class NoTunePlayer final : public TunePlayer {
