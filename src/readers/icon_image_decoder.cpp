@@ -6,6 +6,7 @@
 #include "readers/icon_loader.h"
 
 #include <QByteArrayView>
+#include <QtEndian>
 
 #include <algorithm>
 #include <vector>
@@ -44,14 +45,19 @@ public:
         QImage image(width_, height_, QImage::Format_ARGB32);
         if (image.isNull())
             return {};
-        bool anyAlpha = false;
+        QRgb allPixels = 0; // every pixel or-ed together, to tell whether any alpha is set
         for (int y = 0; y < height_; ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            if (bitCount_ == 32) {
+                allPixels |= copyTrueColourRow(line, y);
+                continue;
+            }
             for (int x = 0; x < width_; ++x) {
                 line[x] = pixel(x, y);
-                anyAlpha = anyAlpha || qAlpha(line[x]) != 0;
+                allPixels |= line[x];
             }
         }
+        const bool anyAlpha = qAlpha(allPixels) != 0;
         // A 32-bit image that carries alpha ignores its mask; every other one (also a 32-bit
         // image whose alpha is all zero, as older tools wrote them) takes it from the mask.
         if (bitCount_ != 32 || !anyAlpha)
@@ -99,10 +105,33 @@ private:
         return true;
     }
 
+    // The bitmap is stored bottom-up.
+    std::uint64_t rowOffset(int y) const
+    {
+        return pixels_ + std::uint64_t(height_ - 1 - y) * rowStride(width_, bitCount_);
+    }
+
+    // A 32-bit row is little-endian BGRA words, which is ARGB32 word for word: the row is
+    // checked once instead of every byte of every pixel, as a listing decodes thousands.
+    // Returns the row's pixels or-ed together.
+    QRgb copyTrueColourRow(QRgb* line, int y) const
+    {
+        const auto row = dib_.slice(rowOffset(y), std::uint64_t(width_) * 4);
+        if (!row) { // cannot happen after decode()'s check; leaves no pixel unwritten
+            std::fill_n(line, width_, QRgb(0));
+            return 0;
+        }
+        QRgb all = 0;
+        for (int x = 0; x < width_; ++x) {
+            line[x] = qFromLittleEndian<quint32>(row->data() + 4 * std::size_t(x));
+            all |= line[x];
+        }
+        return all;
+    }
+
     QRgb pixel(int x, int y) const
     {
-        const std::uint64_t row =
-            pixels_ + std::uint64_t(height_ - 1 - y) * rowStride(width_, bitCount_);
+        const std::uint64_t row = rowOffset(y);
         switch (bitCount_) {
         case 16: {
             const unsigned value = dib_.u16(row + 2 * std::uint64_t(x));
