@@ -3,7 +3,6 @@
 #include <QChar>
 
 #include <algorithm>
-#include <compare>
 #include <sqlite3.h>
 #include <vector>
 
@@ -15,20 +14,25 @@ namespace {
 // and never equals a real character.
 constexpr char32_t strayByteBase = 0x110000;
 
+// Takes the first character off a non-empty text, case-folded.
+char32_t takeFolded(std::string_view& text)
+{
+    const auto [codePoint, length] = decodeUtf8(text);
+    if (length == 0) {
+        const char32_t stray = strayByteBase + static_cast<unsigned char>(text[0]);
+        text.remove_prefix(1);
+        return stray;
+    }
+    text.remove_prefix(length);
+    return QChar::toCaseFolded(codePoint);
+}
+
 std::vector<char32_t> foldedCharacters(std::string_view text)
 {
     std::vector<char32_t> result;
     result.reserve(text.size());
-    while (!text.empty()) {
-        const auto [codePoint, length] = decodeUtf8(text);
-        if (length == 0) {
-            result.push_back(strayByteBase + static_cast<unsigned char>(text[0]));
-            text.remove_prefix(1);
-        } else {
-            result.push_back(QChar::toCaseFolded(codePoint));
-            text.remove_prefix(length);
-        }
-    }
+    while (!text.empty())
+        result.push_back(takeFolded(text));
     return result;
 }
 
@@ -129,10 +133,19 @@ DecodedCharacter decodeUtf8(std::string_view text)
     return {codePoint, length};
 }
 
+// Character by character, building neither folded text: a listing compares every row's
+// category, and most compare equal byte for byte.
 int compareIgnoringCase(std::string_view left, std::string_view right)
 {
-    const auto order = foldedCharacters(left) <=> foldedCharacters(right);
-    return order < 0 ? -1 : order > 0 ? 1 : 0;
+    if (left == right)
+        return 0;
+    while (!left.empty() && !right.empty()) {
+        const char32_t a = takeFolded(left);
+        const char32_t b = takeFolded(right);
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    return left.empty() == right.empty() ? 0 : left.empty() ? -1 : 1;
 }
 
 bool likeIgnoringCase(std::string_view pattern, std::string_view text)

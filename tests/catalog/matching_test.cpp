@@ -1,5 +1,6 @@
 // Letter case and wildcards as the engine sees them on a real connection: the connection's
 // like() and the collation that equality in every statement uses.
+#include "catalog/unicode_matching.h"
 #include "catalog_fixture.h"
 
 namespace corvella::catalog::testing {
@@ -94,6 +95,26 @@ TEST_F(EqualityTest, NamesAndCategoriesAreEqualIgnoringCaseOfEveryLetter)
         EXPECT_EQ(column(nameLookup(c.asked)).size(), c.found ? 1u : 0u);
         EXPECT_EQ(column(categoryListing(c.asked)).size(), c.found ? 1u : 0u);
         ASSERT_TRUE(recordset.open(nameDelete(c.stored)));
+    }
+}
+
+// Sorting by the collation must agree with its equality: folded characters in order, a text
+// before any longer text it begins, stray bytes after every real character.
+TEST(CaseIgnoringOrder, OrdersByFoldedCharacters)
+{
+    const struct {
+        std::string left;
+        std::string right;
+        int order;
+    } cases[] = {
+        {"", "", 0},       {"", "a", -1},         {"abc", "ABC", 0},       {"ab", "ABC", -1},
+        {"abd", "ABC", 1}, {"Äpfel", "äpfel", 0}, {"Apfel", "Äpfel", -1},  {"终", "终端", -1},
+        {"终端", "终", 1}, {"\xff", "\xfe", 1},   {"\xc3", "\xc3\x84", 1}, {"z", "\xff", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left + " / " + c.right);
+        EXPECT_EQ(compareIgnoringCase(c.left, c.right), c.order);
+        EXPECT_EQ(compareIgnoringCase(c.right, c.left), -c.order);
     }
 }
 
