@@ -1,18 +1,60 @@
 #include "catalog/catalog.h"
 
+#include "catalog/prepared_statement.h"
+#include "catalog/unicode_matching.h"
+
 namespace corvella::catalog {
 
+namespace {
+
+// The result column of that name as the recordset finds it: exact, else ignoring case; -1
+// when there is none, which reads as an empty text.
+int findColumn(const PreparedStatement& statement, std::string_view name)
+{
+    int folded = -1;
+    for (int column = 0; column < statement.columnCount(); ++column) {
+        const std::string columnName = statement.columnName(column);
+        if (columnName == name)
+            return column;
+        if (folded < 0 && compareIgnoringCase(columnName, name) == 0)
+            folded = column;
+    }
+    return folded;
+}
+
+} // namespace
+
+// Straight from the statement into the entries, without the recordset: a listing reads
+// thousands of rows once, and a recordset's copy of each would only be thrown away.
 std::variant<std::vector<Entry>, Failure> Catalog::entries(const Statement& statement)
 {
-    if (const auto opened = recordset_.open(statement); !opened)
-        return opened.failure();
-    std::vector<Entry> entries;
-    recordset_.moveFirst();
-    for (int row = recordset_.recordCount(); row > 0; --row) {
-        entries.push_back(currentEntry());
-        recordset_.moveNext();
+    Connection& connection = recordset_.connection();
+    if (!connection.isOpen())
+        return Failure{"The catalogue is not connected."};
+    sqlite3* db = connection.handle();
+    PreparedStatement query(db, statement.sql);
+    if (!query.valid()) {
+        // Text with no statement in it compiles to nothing and leaves no error behind.
+        const bool empty = sqlite3_errcode(db) == SQLITE_OK;
+        return Failure{empty ? "The statement is empty." : errorText(db)};
     }
-    recordset_.close();
+    if (!query.bind(std::vector<Value>(statement.values.begin(), statement.values.end())))
+        return Failure{errorText(db)};
+    const int category = findColumn(query, column::category);
+    const int name = findColumn(query, column::name);
+    const int path = findColumn(query, column::path);
+    const int iconPath = findColumn(query, column::iconPath);
+    const int address = findColumn(query, column::address);
+    const auto field = [&query](int column) {
+        return column < 0 ? std::string() : std::string(query.text(column));
+    };
+    std::vector<Entry> entries;
+    for (int result = query.step(); result != SQLITE_DONE; result = query.step()) {
+        if (result != SQLITE_ROW)
+            return Failure{errorText(db)};
+        entries.push_back(
+            {field(category), field(name), field(path), field(iconPath), field(address)});
+    }
     return entries;
 }
 

@@ -72,6 +72,15 @@ Value PreparedStatement::value(int column) const
     return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
 }
 
+std::string_view PreparedStatement::text(int column) const
+{
+    // Text first, then its size: the order the engine asks for, as the text may be converted.
+    const auto* text = sqlite3_column_text(statement_.get(), column);
+    const int size = sqlite3_column_bytes(statement_.get(), column);
+    return text ? std::string_view(reinterpret_cast<const char*>(text), std::size_t(size))
+                : std::string_view();
+}
+
 long long PreparedStatement::integer(int column) const
 {
     return sqlite3_column_int64(statement_.get(), column);

@@ -35,6 +35,8 @@ public:
     // The table column a result column comes from; empty for an expression.
     std::string columnOrigin(int column) const;
     Value value(int column) const;
+    // The column's text as it stands until the next step; empty for Null.
+    std::string_view text(int column) const;
     long long integer(int column) const;
 
 private:

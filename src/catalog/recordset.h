@@ -54,6 +54,7 @@ public:
     bool update();
     void close();
     bool isOpen() const { return open_; }
+    Connection& connection() const { return connection_; }
     bool atEnd() const;
 
 private:
