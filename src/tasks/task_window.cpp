@@ -100,8 +100,8 @@ TaskWindow::TaskWindow(platform::Services& services, MainWindowLink link, Clock 
 void TaskWindow::buildFunctionGroup()
 {
     auto* group = place(new QGroupBox("功能选择", this), name::functionGroup, {8, 8, 104, 144});
-    auto* exclusive = new QButtonGroup(this);
-    // In the order of `functionRadios_`: the order of TaskFunction after None.
+    // Each radio's id in the group is the function it stands for.
+    functionRadios_ = new QButtonGroup(this);
     const struct {
         const char* name;
         const char* text;
@@ -114,12 +114,10 @@ void TaskWindow::buildFunctionGroup()
         {name::runProgram, "运行程序", 89, TaskFunction::RunProgram},
         {name::closePrograms, "关闭程序", 115, TaskFunction::ClosePrograms},
     };
-    for (std::size_t i = 0; i < std::size(radios); ++i) {
-        const auto& r = radios[i];
+    for (const auto& r : radios) {
         auto* radio =
             place(new QRadioButton(QString::fromUtf8(r.text), group), r.name, {8, r.top, 72, 24});
-        functionRadios_[i] = radio;
-        exclusive->addButton(radio);
+        functionRadios_->addButton(radio, static_cast<int>(r.function));
         connect(radio, &QRadioButton::clicked, this,
                 [this, function = r.function] { functionChosen(function); });
     }
@@ -263,10 +261,8 @@ void TaskWindow::showArmed()
 
 TaskFunction TaskWindow::checkedFunction() const
 {
-    for (std::size_t i = 0; i < functionRadios_.size(); ++i)
-        if (functionRadios_[i]->isChecked())
-            return static_cast<TaskFunction>(static_cast<int>(TaskFunction::PowerOff) + i);
-    return TaskFunction::None;
+    const int checked = functionRadios_->checkedId();
+    return checked == -1 ? TaskFunction::None : static_cast<TaskFunction>(checked);
 }
 
 void TaskWindow::functionChosen(TaskFunction function)

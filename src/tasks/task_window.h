@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+class QButtonGroup;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -80,7 +81,7 @@ private:
     std::optional<ArmedTask> armed_;
     std::string chosenProgram_;
 
-    std::array<QRadioButton*, 5> functionRadios_{};
+    QButtonGroup* functionRadios_ = nullptr;
     QLabel* currentTime_ = nullptr;
     QLabel* remaining_ = nullptr;
     QRadioButton* atTimeRadio_ = nullptr;

@@ -7,6 +7,7 @@
 #include "support/find_widget.h"
 #include "support/x_server.h"
 #include "tasks/task_window.h"
+#include "tasks/task_window_names.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -99,8 +100,8 @@ protected:
     // Ticks the items of these titles and fires the task at once.
     void closeTicked(const std::vector<std::string>& titles)
     {
-        findNamed<QRadioButton>(*window_, "单选_关闭")->click();
-        auto* list = findNamed<QListWidget>(*window_, "选择列表框1");
+        findNamed<QRadioButton>(*window_, taskWindowName::closePrograms)->click();
+        auto* list = findNamed<QListWidget>(*window_, taskWindowName::runningWindows);
         for (const auto& title : titles) {
             bool found = false;
             for (int row = 0; row < list->count(); ++row) {
@@ -111,9 +112,9 @@ protected:
             }
             EXPECT_TRUE(found) << title << " is not listed";
         }
-        findNamed<QRadioButton>(*window_, "单选_倒计时")->click();
-        findNamed<QLineEdit>(*window_, "编辑框_秒")->setText("1");
-        findNamed<QPushButton>(*window_, "按钮_开始")->click();
+        findNamed<QRadioButton>(*window_, taskWindowName::countdown)->click();
+        findNamed<QLineEdit>(*window_, taskWindowName::seconds)->setText("1");
+        findNamed<QPushButton>(*window_, taskWindowName::start)->click();
     }
 
     OwnXServer server_;
