@@ -10,6 +10,7 @@
 #include "mainwindow/about_window.h"
 #include "mainwindow/category_browser.h"
 #include "mainwindow/entry_list_widget.h"
+#include "mainwindow/main_window_names.h"
 #include "mainwindow/toolbar_commands.h"
 #include "mainwindow/window_once.h"
 #include "platform/launcher.h"
@@ -34,10 +35,11 @@ namespace corvella::mainwindow {
 
 MainWindow::MainWindow(platform::Services& services, common::RunLocation location,
                        catalog::AdvanceConnection* advance)
-    : services_(services), location_(std::move(location)), advance_(advance), 记录集1(数据库连接1),
-      catalog_(记录集1), iconCache_(std::make_unique<intake::IconCache>())
+    : services_(services), location_(std::move(location)), advance_(advance),
+      recordset_(connection_), catalog_(recordset_),
+      iconCache_(std::make_unique<intake::IconCache>())
 {
-    setObjectName("主窗口");
+    setObjectName(mainWindowName::window);
     setWindowTitle("Lumivar");
     setWindowIcon(QIcon(":/corvella/corvella.png"));
     setFixedSize(634, 452);
@@ -55,21 +57,21 @@ MainWindow::MainWindow(platform::Services& services, common::RunLocation locatio
     hooks.iconFor = [cache = iconCache_.get()](const std::string& path) {
         return cache->icon(path);
     };
-    hooks.rearmDropTarget = [this] { 超级列表框->acceptFileDrops(true); };
+    hooks.rearmDropTarget = [this] { entryList_->acceptFileDrops(true); };
     hooks.minimiseWindow = [this] {
         if (isVisible())
             showMinimized();
     };
-    browser_ = std::make_unique<CategoryBrowser>(state_, 记录集1, *超级列表框, *services.prompter,
-                                                 *services.launcher, std::move(hooks));
+    browser_ = std::make_unique<CategoryBrowser>(
+        state_, recordset_, *entryList_, *services.prompter, *services.launcher, std::move(hooks));
 }
 
 MainWindow::~MainWindow()
 {
-    超级列表框->acceptFileDrops(false);
+    entryList_->acceptFileDrops(false);
     // The list view shows images of the program state, which members outlive no longer.
     browser_.reset();
-    delete 超级列表框;
+    delete entryList_;
 }
 
 StartOutcome MainWindow::start()
@@ -103,8 +105,8 @@ bool MainWindow::connectCatalogue()
 {
     const auto menu = location_.file("menu");
     const auto& password = services_.settings->catalogPassword;
-    return advance_ ? advance_->connectInto(数据库连接1, menu, password)
-                    : 数据库连接1.connect(menu, password);
+    return advance_ ? advance_->connectInto(connection_, menu, password)
+                    : connection_.connect(menu, password);
 }
 
 void MainWindow::setStatusText(int part, const QString& text)
@@ -120,16 +122,16 @@ QString MainWindow::statusText(int part) const
 
 void MainWindow::showContextMenu(const QPoint& globalPosition)
 {
-    右键菜单->popup(globalPosition + QPoint(3, 3));
+    contextMenu_->popup(globalPosition + QPoint(3, 3));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const bool leftPress = event->type() == QEvent::MouseButtonPress &&
                            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-    if (leftPress && watched == 编辑框_查找)
-        标签2->hide();
-    else if (leftPress && watched == 标签1)
+    if (leftPress && watched == searchBox_)
+        searchHint_->hide();
+    else if (leftPress && watched == bannerLabel_)
         services_.launcher->runProgram("explorer " + banner_.clickTarget());
     return QWidget::eventFilter(watched, event);
 }
@@ -178,7 +180,7 @@ void MainWindow::openTaskWindow()
     openOnce(taskWindow_, *this, [this] {
         tasks::MainWindowLink link{
             [this](int part, const QString& text) { setStatusText(part, text); },
-            [this](int milliseconds) { 时钟_显示时间->setPeriod(milliseconds); }};
+            [this](int milliseconds) { statusClockTimer_->setPeriod(milliseconds); }};
         return new tasks::TaskWindow(
             services_, std::move(link), [this] { return now_(); }, this);
     });
@@ -194,7 +196,7 @@ void MainWindow::takeDrop(const QStringList& paths)
     if (outcome.placeholderIconSource)
         browser_->addPlaceholder(*outcome.placeholderIconSource);
     if (outcome.closeRecordset)
-        记录集1.close();
+        recordset_.close();
     if (outcome.setAddMode)
         state_.programEditorMode = intake::EditorMode::Add;
     if (outcome.editor == intake::EditorToOpen::Program)

@@ -15,11 +15,9 @@
 #include <functional>
 #include <memory>
 
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPushButton;
 class QStatusBar;
 class QToolBar;
 
@@ -55,7 +53,7 @@ struct StartOutcome {
 };
 
 // The launcher's main window "Lumivar": controls at fixed places, the category browser in its
-// middle. Member names are the controls' names; each is also the widget's object name.
+// middle. Its controls' object names are in `mainWindowName`.
 class MainWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -108,8 +106,8 @@ private:
     common::RunLocation location_;
     catalog::AdvanceConnection* advance_;
     MainState state_;
-    catalog::Connection 数据库连接1;
-    catalog::Recordset 记录集1;
+    catalog::Connection connection_;
+    catalog::Recordset recordset_;
     catalog::Catalog catalog_;
     std::unique_ptr<intake::IconCache> iconCache_;
     std::unique_ptr<CategoryBrowser> browser_;
@@ -119,23 +117,18 @@ private:
     platform::LocalClock localClock_;
     std::function<common::LocalDateTime()> now_;
 
-    QLabel* 图片框1 = nullptr;
-    QLabel* 透明标签1 = nullptr;
-    common::PeriodTimer* 时钟_显示时间 = nullptr;
-    common::PeriodTimer* 时钟_内存优化 = nullptr;
-    common::PeriodTimer* 时钟1 = nullptr;
-    common::PeriodTimer* 时钟2 = nullptr;
-    QToolBar* 工具条1 = nullptr;
-    QLineEdit* 编辑框_查找 = nullptr;
-    QLabel* 标签2 = nullptr;
-    QPushButton* 超级按钮_查找 = nullptr;
-    QLabel* 标签 = nullptr;
-    QGroupBox* 分组框1 = nullptr;
-    EntryListWidget* 超级列表框 = nullptr;
-    QStatusBar* 状态条1 = nullptr;
+    common::PeriodTimer* statusClockTimer_ = nullptr;
+    common::PeriodTimer* memoryTrimTimer_ = nullptr;
+    common::PeriodTimer* bannerPauseTimer_ = nullptr;
+    common::PeriodTimer* bannerStepTimer_ = nullptr;
+    QToolBar* toolbarStrip_ = nullptr;
+    QLineEdit* searchBox_ = nullptr;
+    QLabel* searchHint_ = nullptr;
+    EntryListWidget* entryList_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
     QLabel* statusParts_[3] = {};
-    QLabel* 标签1 = nullptr;
-    QMenu* 右键菜单 = nullptr;
+    QLabel* bannerLabel_ = nullptr;
+    QMenu* contextMenu_ = nullptr;
     QPointer<intake::ProgramEditor> programEditor_;
     QPointer<intake::WebsiteEditor> websiteEditor_;
     QPointer<AboutWindow> aboutWindow_;

@@ -54,12 +54,12 @@ void MainWindow::buildToolbar()
     toolbar_ = std::make_unique<ToolbarCommands>(*services_.launcher, *services_.prompter,
                                                  *services_.power, std::move(actions));
     for (int index = 0; index < static_cast<int>(toolbarHints.size()); ++index) {
-        QAction* action = 工具条1->addAction(toolbarPicture(toolbarPictures[index]),
-                                             QString::fromUtf8(toolbarHints[index]));
+        QAction* action = toolbarStrip_->addAction(toolbarPicture(toolbarPictures[index]),
+                                                   QString::fromUtf8(toolbarHints[index]));
         action->setObjectName(QString::fromUtf8(toolbarHints[index]));
         action->setToolTip(action->text());
         connect(action, &QAction::triggered, this, [this, index] { runToolbarCommand(index); });
-        工具条1->widgetForAction(action)->setFixedSize(23, 22);
+        toolbarStrip_->widgetForAction(action)->setFixedSize(23, 22);
     }
 }
 
@@ -70,11 +70,12 @@ void MainWindow::runToolbarCommand(int index)
 
 void MainWindow::connectTimers()
 {
-    connect(时钟_显示时间, &common::PeriodTimer::tick, this, &MainWindow::showStatusClock);
-    connect(时钟_内存优化, &common::PeriodTimer::tick, this, [] { platform::trimMemory(); });
-    connect(时钟1, &common::PeriodTimer::tick, this, [this] { applyBanner(banner_.pause()); });
-    connect(时钟2, &common::PeriodTimer::tick, this, &MainWindow::bannerStep);
-    标签1->installEventFilter(this);
+    connect(statusClockTimer_, &common::PeriodTimer::tick, this, &MainWindow::showStatusClock);
+    connect(memoryTrimTimer_, &common::PeriodTimer::tick, this, [] { platform::trimMemory(); });
+    connect(bannerPauseTimer_, &common::PeriodTimer::tick, this,
+            [this] { applyBanner(banner_.pause()); });
+    connect(bannerStepTimer_, &common::PeriodTimer::tick, this, &MainWindow::bannerStep);
+    bannerLabel_->installEventFilter(this);
 }
 
 void MainWindow::showStatusClock()
@@ -91,12 +92,12 @@ void MainWindow::bannerStep()
 
 void MainWindow::applyBanner(const BannerEffect& effect)
 {
-    标签1->move(effect.labelX, 标签1->y());
+    bannerLabel_->move(effect.labelX, bannerLabel_->y());
     const QString text = QString::fromStdString(effect.text);
-    if (标签1->text() != text)
-        标签1->setText(text);
-    时钟2->setPeriod(effect.stepPeriod);
-    时钟1->setPeriod(effect.pausePeriod);
+    if (bannerLabel_->text() != text)
+        bannerLabel_->setText(text);
+    bannerStepTimer_->setPeriod(effect.stepPeriod);
+    bannerPauseTimer_->setPeriod(effect.pausePeriod);
 }
 
 void MainWindow::synchroniseTime()

@@ -6,6 +6,7 @@
 #include "mainwindow/category_browser.h"
 #include "mainwindow/entry_list_widget.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/main_window_names.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -20,11 +21,12 @@ namespace corvella::mainwindow {
 namespace {
 
 using common::place;
+namespace name = mainWindowName;
 
-common::PeriodTimer* makeTimer(QObject* parent, const char* name, int period)
+common::PeriodTimer* makeTimer(QObject* parent, const char* objectName, int period)
 {
     auto* timer = new common::PeriodTimer(parent);
-    timer->setObjectName(QString::fromUtf8(name));
+    timer->setObjectName(QString::fromUtf8(objectName));
     timer->setPeriod(period);
     return timer;
 }
@@ -32,52 +34,54 @@ common::PeriodTimer* makeTimer(QObject* parent, const char* name, int period)
 
 void MainWindow::buildHeader()
 {
-    图片框1 = place(new QLabel(this), "图片框1", {0, 0, 640, 88});
-    图片框1->setPixmap(QPixmap(":/corvella/header.png"));
-    透明标签1 = place(new QLabel("联系我们", 图片框1), "透明标签1", {552, 1, 80, 24});
-    透明标签1->setAttribute(Qt::WA_TranslucentBackground);
-    透明标签1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    透明标签1->setStyleSheet("color: white;");
-    透明标签1->setToolTip("service@lumivar-soft.example");
+    auto* header = place(new QLabel(this), name::headerPicture, {0, 0, 640, 88});
+    header->setPixmap(QPixmap(":/corvella/header.png"));
+    auto* contact = place(new QLabel("联系我们", header), name::contactLabel, {552, 1, 80, 24});
+    contact->setAttribute(Qt::WA_TranslucentBackground);
+    contact->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    contact->setStyleSheet("color: white;");
+    contact->setToolTip("service@lumivar-soft.example");
 
     // The clock, the memory trimmer and the banner's pause and step.
-    时钟_显示时间 = makeTimer(图片框1, "时钟_显示时间", 1000);
-    时钟_内存优化 = makeTimer(图片框1, "时钟_内存优化", 500);
-    时钟1 = makeTimer(this, "时钟1", 3000);
-    时钟2 = makeTimer(this, "时钟2", 0);
+    statusClockTimer_ = makeTimer(header, name::statusClockTimer, 1000);
+    memoryTrimTimer_ = makeTimer(header, name::memoryTrimTimer, 500);
+    bannerPauseTimer_ = makeTimer(this, name::bannerPauseTimer, 3000);
+    bannerStepTimer_ = makeTimer(this, name::bannerStepTimer, 0);
 }
 
 void MainWindow::buildSearchRow()
 {
-    工具条1 = place(new QToolBar(this), "工具条1", {134, 90, 234, 22});
-    工具条1->setIconSize(QSize(16, 16));
+    toolbarStrip_ = place(new QToolBar(this), name::toolbar, {134, 90, 234, 22});
+    toolbarStrip_->setIconSize(QSize(16, 16));
     // Ten buttons share 234 pixels: no room for the toolkit's usual padding.
-    工具条1->setStyleSheet("QToolBar { spacing: 0px; padding: 0px; border: none; }");
+    toolbarStrip_->setStyleSheet("QToolBar { spacing: 0px; padding: 0px; border: none; }");
 
-    编辑框_查找 = place(new QLineEdit(this), "编辑框_查找", {408, 91, 160, 20});
-    编辑框_查找->installEventFilter(this);
+    searchBox_ = place(new QLineEdit(this), name::searchBox, {408, 91, 160, 20});
+    searchBox_->installEventFilter(this);
     // The hint sits over the box; clicks go through it to the box, which hides it.
-    标签2 = place(new QLabel(" <--请输入需要查找的内容", this), "标签2", {409, 92, 158, 18});
-    标签2->setAttribute(Qt::WA_TransparentForMouseEvents);
-    标签2->setStyleSheet("color: gray;");
-    connect(编辑框_查找, &QLineEdit::textEdited, 标签2, &QWidget::hide);
+    searchHint_ =
+        place(new QLabel(" <--请输入需要查找的内容", this), name::searchHint, {409, 92, 158, 18});
+    searchHint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    searchHint_->setStyleSheet("color: gray;");
+    connect(searchBox_, &QLineEdit::textEdited, searchHint_, &QWidget::hide);
 
-    超级按钮_查找 = place(new QPushButton("查找", this), "超级按钮_查找", {579, 91, 49, 20});
-    const auto search = [this] { browser_->search(编辑框_查找->text().toStdString()); };
-    connect(超级按钮_查找, &QPushButton::clicked, this, search);
-    connect(编辑框_查找, &QLineEdit::returnPressed, this, search);
+    auto* searchButton =
+        place(new QPushButton("查找", this), name::searchButton, {579, 91, 49, 20});
+    const auto search = [this] { browser_->search(searchBox_->text().toStdString()); };
+    connect(searchButton, &QPushButton::clicked, this, search);
+    connect(searchBox_, &QLineEdit::returnPressed, this, search);
 }
 
 void MainWindow::buildCategoryButtons()
 {
-    标签 = place(new QLabel("分 类 选 择", this), "标签", {14, 95, 97, 14});
-    分组框1 = place(new QGroupBox(this), "分组框1", {3, 108, 120, 324});
+    place(new QLabel("分 类 选 择", this), name::categoryCaption, {14, 95, 97, 14});
+    auto* group = place(new QGroupBox(this), name::categoryGroup, {3, 108, 120, 324});
 
     static constexpr int buttonTops[categoryWords.size()] = {16, 55, 94, 133, 172, 211, 250, 291};
     for (std::size_t i = 0; i < categoryWords.size(); ++i) {
         const QString word = QString::fromUtf8(categoryWords[i]);
         auto* button =
-            place(new QPushButton(word, 分组框1), ("超级按钮_" + word).toUtf8().constData(),
+            place(new QPushButton(word, group), name::categoryButton(categoryWords[i]).c_str(),
                   {10, buttonTops[i], 96, 24});
         connect(button, &QPushButton::clicked, this,
                 [this, word] { browser_->showCategory(word.toStdString()); });
@@ -86,52 +90,54 @@ void MainWindow::buildCategoryButtons()
 
 void MainWindow::buildListAndMenu()
 {
-    超级列表框 =
-        place(new EntryListWidget(state_.iconImages, this), "超级列表框", {128, 114, 502, 317});
-    connect(超级列表框, &EntryListWidget::doubleClickedAnywhere, this,
+    entryList_ =
+        place(new EntryListWidget(state_.iconImages, this), name::entryList, {128, 114, 502, 317});
+    connect(entryList_, &EntryListWidget::doubleClickedAnywhere, this,
             [this] { browser_->launchSelected(); });
-    connect(超级列表框, &EntryListWidget::launchWanted, this,
+    connect(entryList_, &EntryListWidget::launchWanted, this,
             [this] { browser_->launchSelected(); });
-    connect(超级列表框, &EntryListWidget::deleteWanted, this,
+    connect(entryList_, &EntryListWidget::deleteWanted, this,
             [this] { browser_->deleteSelected(); });
-    connect(超级列表框, &EntryListWidget::contextMenuWanted, this, &MainWindow::showContextMenu);
-    connect(超级列表框, &EntryListWidget::filesDropped, this, &MainWindow::takeDrop);
+    connect(entryList_, &EntryListWidget::contextMenuWanted, this, &MainWindow::showContextMenu);
+    connect(entryList_, &EntryListWidget::filesDropped, this, &MainWindow::takeDrop);
 
-    右键菜单 = new QMenu(this);
-    右键菜单->setObjectName("右键菜单");
+    contextMenu_ = new QMenu(this);
+    contextMenu_->setObjectName(name::contextMenu);
     auto addItem = [this](const char* text) {
-        QAction* action = 右键菜单->addAction(QString::fromUtf8(text));
+        QAction* action = contextMenu_->addAction(QString::fromUtf8(text));
         action->setObjectName(QString::fromUtf8(text));
         return action;
     };
-    connect(addItem("添加程序"), &QAction::triggered, this, &MainWindow::addProgram);
-    connect(addItem("添加网站"), &QAction::triggered, this, [this] { openWebsiteEditor(); });
-    右键菜单->addSeparator();
-    connect(addItem("修改程序"), &QAction::triggered, this, &MainWindow::modifyProgram);
-    connect(addItem("删除程序"), &QAction::triggered, this, [this] { browser_->deleteSelected(); });
+    connect(addItem(name::addProgramItem), &QAction::triggered, this, &MainWindow::addProgram);
+    connect(addItem(name::addWebsiteItem), &QAction::triggered, this,
+            [this] { openWebsiteEditor(); });
+    contextMenu_->addSeparator();
+    connect(addItem(name::modifyItem), &QAction::triggered, this, &MainWindow::modifyProgram);
+    connect(addItem(name::deleteItem), &QAction::triggered, this,
+            [this] { browser_->deleteSelected(); });
 }
 
 void MainWindow::buildStatusRow()
 {
     // Docked at the bottom edge, as a status bar is; the list view and the category group end
     // where it begins, and the banner rides over its last part.
-    状态条1 = place(new QStatusBar(this), "状态条1", {0, 432, 634, 20});
-    状态条1->setSizeGripEnabled(false);
+    statusBar_ = place(new QStatusBar(this), name::statusBar, {0, 432, 634, 20});
+    statusBar_->setSizeGripEnabled(false);
     // The longest clock text must fit its 167 pixels.
-    状态条1->setStyleSheet("QStatusBar::item { border: none; } QLabel { font-size: 11px; }");
+    statusBar_->setStyleSheet("QStatusBar::item { border: none; } QLabel { font-size: 11px; }");
     static constexpr int partWidths[3] = {60, 167, 0};
     for (int part = 0; part < 3; ++part) {
-        statusParts_[part] = new QLabel(状态条1);
-        statusParts_[part]->setObjectName(QString("状态条1_%1").arg(part));
+        statusParts_[part] = new QLabel(statusBar_);
+        statusParts_[part]->setObjectName(QString::fromStdString(name::statusPart(part)));
         if (partWidths[part] > 0)
             statusParts_[part]->setFixedWidth(partWidths[part]);
-        状态条1->addWidget(statusParts_[part], partWidths[part] > 0 ? 0 : 1);
+        statusBar_->addWidget(statusParts_[part], partWidths[part] > 0 ? 0 : 1);
     }
     statusParts_[0]->setText("现在时间：");
 
-    标签1 = place(new BannerLabel(QString::fromStdString(BannerTexts::opening), this), "标签1",
-                  {Banner::startX, 439, 336, 13});
-    标签1->raise();
+    bannerLabel_ = place(new BannerLabel(QString::fromStdString(BannerTexts::opening), this),
+                         name::banner, {Banner::startX, 439, 336, 13});
+    bannerLabel_->raise();
 }
 
 } // namespace corvella::mainwindow

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mainwindow/main_window_names.h"
+
 #include <array>
 #include <functional>
 
@@ -13,10 +15,13 @@ class PowerControl;
 
 namespace corvella::mainwindow {
 
-// The hint texts of the toolbar's ten buttons, by index.
+// The hint texts of the toolbar's ten buttons, by index; each is also its button's name.
 inline constexpr std::array<const char*, 10> toolbarHints = {
-    "显示属性", "鼠标设置",   "音量设置",   "计划任务", "网络校时",
-    "垃圾清理", "关闭计算机", "重启计算机", "帮助关于", "退出程序",
+    mainWindowName::displaySettingsButton, mainWindowName::mouseSettingsButton,
+    mainWindowName::volumeSettingsButton,  mainWindowName::taskWindowButton,
+    mainWindowName::timeSyncButton,        mainWindowName::cleanerButton,
+    mainWindowName::powerOffButton,        mainWindowName::restartButton,
+    mainWindowName::aboutButton,           mainWindowName::exitButton,
 };
 
 // What each toolbar button does. Windows and the time synchronisation belong to others, so

@@ -5,6 +5,7 @@
 #include "mainwindow/about_window_names.h"
 #include "mainwindow/banner.h"
 #include "mainwindow/launcher_fixture.h"
+#include "mainwindow/main_window_names.h"
 #include "mainwindow/toolbar_commands.h"
 #include "support/loopback_server.h"
 #include "tasks/task_window_names.h"
@@ -18,6 +19,8 @@
 
 namespace corvella::mainwindow {
 namespace {
+
+namespace name = mainWindowName;
 
 using common::MessageAnswer;
 using corvella::testing::findNamed;
@@ -37,10 +40,10 @@ protected:
 
 TEST_F(ChoresTest, TheToolbarRunsTheChoresOfItsButtons)
 {
-    ASSERT_EQ(findNamed<QWidget>(*window, "工具条1")->actions().size(), 10);
-    press("显示属性");
-    press("鼠标设置");
-    press("音量设置");
+    ASSERT_EQ(findNamed<QWidget>(*window, name::toolbar)->actions().size(), 10);
+    press(name::displaySettingsButton);
+    press(name::mouseSettingsButton);
+    press(name::volumeSettingsButton);
     EXPECT_THAT(launcher.runs, ElementsAre("rundll32.exe shell32.dll,Control_RunDLL desk.cpl,,3",
                                            "rundll32.exe shell32.dll,Control_RunDLL main.cpl @0"));
     EXPECT_THAT(launcher.opens, ElementsAre("Sndvol32"));
@@ -49,7 +52,7 @@ TEST_F(ChoresTest, TheToolbarRunsTheChoresOfItsButtons)
 
 TEST_F(ChoresTest, TheToolbarShowsTenDistinctPicturesOfItsOwn)
 {
-    const auto actions = findNamed<QWidget>(*window, "工具条1")->actions();
+    const auto actions = findNamed<QWidget>(*window, name::toolbar)->actions();
     ASSERT_EQ(actions.size(), 10);
     std::vector<QImage> pictures;
     for (const QAction* action : actions) {
@@ -67,11 +70,11 @@ TEST_F(ChoresTest, TheToolbarShowsTenDistinctPicturesOfItsOwn)
 TEST_F(ChoresTest, PowerOffAndRestartAskFirst)
 {
     prompter.answerNext(MessageAnswer::Cancel);
-    press("关闭计算机");
+    press(name::powerOffButton);
     prompter.answerNext(MessageAnswer::Ok);
-    press("关闭计算机");
+    press(name::powerOffButton);
     prompter.answerNext(MessageAnswer::Ok);
-    press("重启计算机");
+    press(name::restartButton);
 
     EXPECT_THAT(prompter.texts(), ElementsAre("  确定现在关闭计算机吗", "  确定现在关闭计算机吗",
                                               "  确定现在重启计算机吗"));
@@ -93,11 +96,11 @@ TEST_F(ChoresTest, IndexesOutsideTheTenDoNothing)
 
 TEST_F(ChoresTest, TheTaskWindowOpensOnce)
 {
-    press("计划任务");
+    press(name::taskWindowButton);
     QWidget* tasks = window->findChild<QWidget*>(tasks::taskWindowName::window);
     ASSERT_NE(tasks, nullptr);
     tasks->showMinimized();
-    press("计划任务");
+    press(name::taskWindowButton);
     EXPECT_EQ(window->findChildren<QWidget*>(tasks::taskWindowName::window).size(), 1);
     EXPECT_FALSE(tasks->isMinimized());
     EXPECT_EQ(tasks->windowTitle(), "计划任务");
@@ -105,21 +108,21 @@ TEST_F(ChoresTest, TheTaskWindowOpensOnce)
 
 TEST_F(ChoresTest, TheAboutWindowOpensOnce)
 {
-    press("帮助关于");
-    press("帮助关于");
+    press(name::aboutButton);
+    press(name::aboutButton);
     EXPECT_EQ(window->findChildren<QWidget*>(aboutWindowName::window).size(), 1);
     EXPECT_EQ(window->findChild<QWidget*>(aboutWindowName::window)->windowTitle(), "关于我们：");
 }
 
 TEST_F(ChoresTest, TheCleanerOpensOnceWithoutCleaning)
 {
-    press("垃圾清理");
+    press(name::cleanerButton);
     QWidget* cleaner = window->findChild<QWidget*>(cleaner::cleanerWindowName::window);
     ASSERT_NE(cleaner, nullptr);
     EXPECT_TRUE(cleaner->isVisible());
     EXPECT_EQ(cleaner->windowTitle(), "清理系统垃圾");
     cleaner->showMinimized();
-    press("垃圾清理");
+    press(name::cleanerButton);
     EXPECT_EQ(window->findChildren<QWidget*>(cleaner::cleanerWindowName::window).size(), 1);
     EXPECT_FALSE(cleaner->isMinimized());
     EXPECT_TRUE(prompter.shown().empty());
@@ -128,38 +131,38 @@ TEST_F(ChoresTest, TheCleanerOpensOnceWithoutCleaning)
 TEST_F(ChoresTest, TheStatusClockShowsTheTimeEverySecond)
 {
     window->setTimeSource([] { return common::LocalDateTime{2010, 4, 15, 13, 5, 9}; });
-    EXPECT_EQ(period("时钟_显示时间"), 1000);
-    tick("时钟_显示时间");
+    EXPECT_EQ(period(name::statusClockTimer), 1000);
+    tick(name::statusClockTimer);
     EXPECT_EQ(window->statusText(1), "2010年4月15日13时5分9秒");
     EXPECT_EQ(window->statusText(0), "现在时间：");
 }
 
 TEST_F(ChoresTest, TheBannerPausesSlidesAndOpensTheMakersPages)
 {
-    auto* label = findNamed<QLabel>(*window, "标签1");
+    auto* label = findNamed<QLabel>(*window, name::banner);
     QTest::mousePress(label, Qt::LeftButton);
     EXPECT_THAT(launcher.runs, ElementsAre(std::string("explorer ") + makerForumPage));
 
-    EXPECT_EQ(period("时钟1"), 3000);
-    EXPECT_EQ(period("时钟2"), 0);
-    tick("时钟1");
-    EXPECT_EQ(period("时钟1"), 0);
-    EXPECT_EQ(period("时钟2"), Banner::stepPeriod);
+    EXPECT_EQ(period(name::bannerPauseTimer), 3000);
+    EXPECT_EQ(period(name::bannerStepTimer), 0);
+    tick(name::bannerPauseTimer);
+    EXPECT_EQ(period(name::bannerPauseTimer), 0);
+    EXPECT_EQ(period(name::bannerStepTimer), Banner::stepPeriod);
     while (label->text().toStdString() != BannerTexts::notice)
-        tick("时钟2");
+        tick(name::bannerStepTimer);
     EXPECT_GE(label->x(), 642);
     launcher.runs.clear();
     QTest::mousePress(label, Qt::LeftButton);
     EXPECT_THAT(launcher.runs, ElementsAre(std::string("explorer ") + makerHomePage));
-    while (period("时钟2") != 0)
-        tick("时钟2");
+    while (period(name::bannerStepTimer) != 0)
+        tick(name::bannerStepTimer);
     EXPECT_EQ(label->x(), 231);
-    EXPECT_EQ(period("时钟1"), 3000);
+    EXPECT_EQ(period(name::bannerPauseTimer), 3000);
 }
 
 TEST_F(ChoresTest, TheBannerLooksAsAPlainLabelOfItsTextWould)
 {
-    auto* label = findNamed<QLabel>(*window, "标签1");
+    auto* label = findNamed<QLabel>(*window, name::banner);
     QLabel plain(window.get());
     plain.setGeometry(label->geometry());
     plain.setAutoFillBackground(true);
@@ -194,18 +197,18 @@ protected:
 TEST_F(ChoresTest, ASlidingBannerRepaintsOnlyTheColumnItLeaves)
 {
     // The clock would repaint its own part of the status bar in between.
-    findNamed<common::PeriodTimer>(*window, "时钟_显示时间")->setPeriod(0);
+    findNamed<common::PeriodTimer>(*window, name::statusClockTimer)->setPeriod(0);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    tick("时钟1");
-    tick("时钟2"); // the first move may still find the window's first paint pending
+    tick(name::bannerPauseTimer);
+    tick(name::bannerStepTimer); // the first move may still find the window's first paint pending
     QCoreApplication::processEvents();
 
     PaintRecorder recorder(*window);
     for (int step = 0; step < 20; ++step)
-        tick("时钟2");
+        tick(name::bannerStepTimer);
     QCoreApplication::processEvents();
-    EXPECT_EQ(findNamed<QLabel>(*window, "标签1")->x(), Banner::startX + 21);
+    EXPECT_EQ(findNamed<QLabel>(*window, name::banner)->x(), Banner::startX + 21);
     for (const auto& [widget, area] : recorder.paints)
         EXPECT_LE(area.width(), 1)
             << widget.toStdString() << " repainted " << area.width() << " × " << area.height();
@@ -242,7 +245,7 @@ protected:
 TEST_F(TimeSyncTest, SetsTheClockFromTheTimePageAndSaysSo)
 {
     page = timePage("9");
-    press("网络校时");
+    press(name::timeSyncButton);
     EXPECT_THAT(clock.requested, ElementsAre(common::LocalDateTime{2010, 4, 15, 9, 5, 7}));
     ASSERT_THAT(prompter.texts(), ElementsAre("与国家授时中心同步时间完成"));
     EXPECT_EQ(prompter.shown()[0].title, "校时完成：");
@@ -252,7 +255,7 @@ TEST_F(TimeSyncTest, SetsTheClockFromTheTimePageAndSaysSo)
 TEST_F(TimeSyncTest, ATimeThatDoesNotConvertLeavesTheClockButIsReportedDone)
 {
     page = timePage(" 9");
-    press("网络校时");
+    press(name::timeSyncButton);
     EXPECT_TRUE(clock.requested.empty());
     EXPECT_THAT(prompter.texts(), ElementsAre("与国家授时中心同步时间完成"));
 }
@@ -281,7 +284,7 @@ TEST_F(TimeSyncTest, AClockTheSystemRefusesToSetIsReportedAsRefusedAndWhy)
     for (const auto& c : cases) {
         clock.answer = c.answer;
         prompter.clear();
-        press("网络校时");
+        press(name::timeSyncButton);
         ASSERT_THAT(prompter.texts(), ElementsAre(c.text));
         EXPECT_EQ(prompter.shown()[0].title, "网络校时：");
         EXPECT_EQ(prompter.shown()[0].icon, common::MessageIcon::Warning);
@@ -295,13 +298,13 @@ TEST_F(TimeSyncTest, APageWithoutTheTimeOrNoPageAtAllIsAFailure)
                                     std::string("服务器时间:document.write('x')")}) {
         page = common::utf8ToGbk(body);
         prompter.clear();
-        press("网络校时");
+        press(name::timeSyncButton);
         ASSERT_THAT(prompter.texts(), ElementsAre("取网络时间失败！链接网络不成功！")) << body;
         EXPECT_EQ(prompter.shown()[0].title, "网络校时：");
     }
     settings.timeUrl = "http://127.0.0.1:1/stime.asp";
     prompter.clear();
-    press("网络校时");
+    press(name::timeSyncButton);
     EXPECT_THAT(prompter.texts(), ElementsAre("取网络时间失败！链接网络不成功！"));
     EXPECT_TRUE(clock.requested.empty());
 }

@@ -2,6 +2,7 @@
 #include "intake/website_editor_names.h"
 #include "mainwindow/entry_list_widget.h"
 #include "mainwindow/launcher_fixture.h"
+#include "mainwindow/main_window_names.h"
 #include "readers/icon_group.h"
 
 #include <QAction>
@@ -18,6 +19,8 @@
 
 namespace corvella::mainwindow {
 namespace {
+
+namespace name = mainWindowName;
 
 using common::MessageIcon;
 using corvella::testing::findNamed;
@@ -61,7 +64,7 @@ protected:
         QStringList files;
         for (const auto& path : paths)
             files << QString::fromStdString(path);
-        emit findNamed<EntryListWidget>(*window, "超级列表框")->filesDropped(files);
+        emit findNamed<EntryListWidget>(*window, name::entryList)->filesDropped(files);
     }
     // A small icon file: one 32 × 32 PNG image.
     std::string writeIcon(const char* name)
@@ -80,7 +83,7 @@ protected:
 
 TEST_F(EditorsTest, AddingAProgramStoresItUnderTheChosenCategoryAndListsTheCurrentOne)
 {
-    trigger("添加程序");
+    trigger(name::addProgramItem);
     QWidget* editor = programEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowTitle(), "添加程序");
@@ -102,7 +105,7 @@ TEST_F(EditorsTest, AddingAProgramStoresItUnderTheChosenCategoryAndListsTheCurre
 
 TEST_F(EditorsTest, AProgramNeedsAName)
 {
-    trigger("添加程序");
+    trigger(name::addProgramItem);
     click(programEditor(), program::confirmButton);
     EXPECT_THAT(prompter.texts(), ElementsAre("请输入程序名称"));
     EXPECT_EQ(prompter.shown()[0].icon, MessageIcon::None);
@@ -112,13 +115,13 @@ TEST_F(EditorsTest, AProgramNeedsAName)
 
 TEST_F(EditorsTest, ModifyingChangesTheSelectedEntry)
 {
-    trigger("修改程序");
+    trigger(name::modifyItem);
     EXPECT_THAT(prompter.texts(), ElementsAre("请选择要删除的目标"));
     EXPECT_EQ(programEditor(), nullptr);
     prompter.clear();
 
     select("时钟");
-    trigger("修改程序");
+    trigger(name::modifyItem);
     QWidget* editor = programEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowTitle(), "修改程序");
@@ -138,7 +141,7 @@ TEST_F(EditorsTest, ModifyingChangesTheSelectedEntry)
 TEST_F(EditorsTest, ModifyingAnEntryThatIsGoneSaysSoAndStaysOpen)
 {
     select("时钟");
-    trigger("修改程序");
+    trigger(name::modifyItem);
     list().clearSelection();
     click(programEditor(), program::confirmButton);
     EXPECT_THAT(prompter.texts(), ElementsAre("数据修改失败！"));
@@ -154,7 +157,7 @@ TEST_F(EditorsTest, ANameAlreadyInTheCatalogueIsWarnedOfExactly)
     for (const auto& c : cases) {
         prompter.clear();
         window->state().intakePrefill.name = c.prefill;
-        trigger("添加程序");
+        trigger(name::addProgramItem);
         EXPECT_EQ(prompter.shown().size(), c.warned ? 1u : 0u) << c.prefill;
         if (c.warned) {
             EXPECT_EQ(prompter.shown()[0].title, "提示：");
@@ -170,12 +173,12 @@ TEST_F(EditorsTest, ANameAlreadyInTheCatalogueIsWarnedOfExactly)
 
 TEST_F(EditorsTest, OpeningAgainOnlyBringsTheEditorForward)
 {
-    trigger("添加程序");
+    trigger(name::addProgramItem);
     QWidget* editor = programEditor();
     box(editor, program::nameBox)->setText("typed");
     editor->showMinimized();
     select("终端");
-    trigger("修改程序");
+    trigger(name::modifyItem);
     EXPECT_EQ(programEditor(), editor);
     EXPECT_FALSE(editor->isMinimized());
     EXPECT_EQ(box(editor, program::nameBox)->text(), "typed"); // not filled again
@@ -184,7 +187,7 @@ TEST_F(EditorsTest, OpeningAgainOnlyBringsTheEditorForward)
 
 TEST_F(EditorsTest, TheFileDialogRemembersTheFileChosenLast)
 {
-    trigger("添加程序");
+    trigger(name::addProgramItem);
     QWidget* editor = programEditor();
 
     pressOn(editor, program::iconPicture); // cancelled before anything was chosen
@@ -205,7 +208,7 @@ TEST_F(EditorsTest, TheFileDialogRemembersTheFileChosenLast)
 TEST_F(EditorsTest, ThePictureShowsTheChosenIconAndStoresTheFileItself)
 {
     const auto icon = writeIcon("app.ico");
-    trigger("添加程序");
+    trigger(name::addProgramItem);
     QWidget* editor = programEditor();
     files.answers = {icon};
     pressOn(editor, program::iconPicture);
@@ -258,7 +261,7 @@ TEST_F(EditorsTest, PreviewsLeaveAUsersOneIcoAndTheFileALinkOfThatNamePointsToUn
         fs::remove(scratchName);
         c.place(scratchName);
         window->state().intakePrefill.programPath = icon;
-        trigger("添加程序");
+        trigger(name::addProgramItem);
         QWidget* editor = programEditor();
         ASSERT_NE(editor, nullptr);
         files.answers = {icon};
@@ -274,7 +277,7 @@ TEST_F(EditorsTest, PreviewsLeaveAUsersOneIcoAndTheFileALinkOfThatNamePointsToUn
 TEST_F(EditorsTest, AWebsiteIsAddedWithTheBrowserIconAndTheCurrentCategoryListed)
 {
     window->state().intakePrefill.websiteAddress = "https://www.debian.org/News/";
-    trigger("添加网站");
+    trigger(name::addWebsiteItem);
     QWidget* editor = websiteEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(categories(editor)->currentText(), "网站收藏");
@@ -297,9 +300,9 @@ TEST_F(EditorsTest, AWebsiteIsAddedWithTheBrowserIconAndTheCurrentCategoryListed
 
 TEST_F(EditorsTest, ModifyingAWebsiteChangesItsNameAndAddress)
 {
-    findNamed<QPushButton>(*window, "超级按钮_网站收藏")->click();
+    findNamed<QPushButton>(*window, name::categoryButton("网站收藏").c_str())->click();
     select("Debian");
-    trigger("修改程序");
+    trigger(name::modifyItem);
     EXPECT_EQ(programEditor(), nullptr);
     QWidget* editor = websiteEditor();
     ASSERT_NE(editor, nullptr);
@@ -352,7 +355,7 @@ TEST_F(EditorsTest, ADroppedLauncherIsStoredWithTheIconFileItNames)
     EXPECT_EQ(run.rows().back(), "常用工具|工具|/usr/bin/tool --go|" + icon + "|");
 
     std::filesystem::remove(launcher);
-    findNamed<QPushButton>(*window, "超级按钮_常用工具")->click();
+    findNamed<QPushButton>(*window, name::categoryButton("常用工具").c_str())->click();
     ASSERT_EQ(list().count(), 3);
     const QImage shown = list().item(2)->icon().pixmap(32, 32).toImage();
     EXPECT_EQ(shown.pixelColor(16, 16), QColor(Qt::red));
@@ -406,7 +409,7 @@ TEST_F(EditorsTest, DropsFillTheEditorsAndTheirPrefillStays)
 
     drop({"/home/u/a.txt"});
     EXPECT_EQ(programEditor(), nullptr);
-    trigger("添加网站");
+    trigger(name::addWebsiteItem);
     EXPECT_EQ(box(websiteEditor(), website::nameBox)->text(), "a.txt");
     EXPECT_EQ(box(websiteEditor(), website::addressBox)->text(), "https://www.debian.org/News/");
 }

@@ -3,6 +3,7 @@
 #include "common/settings.h"
 #include "mainwindow/catalogue_fixture.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/main_window_names.h"
 #include "platform/testing/fakes.h"
 #include "support/find_widget.h"
 
@@ -47,7 +48,10 @@ protected:
         return *window;
     }
 
-    QListWidget& list() const { return *findNamed<QListWidget>(*window, "超级列表框"); }
+    QListWidget& list() const
+    {
+        return *findNamed<QListWidget>(*window, mainwindow::mainWindowName::entryList);
+    }
 
     std::vector<std::string> captions() const
     {

@@ -5,6 +5,7 @@
 #include "mainwindow/category_browser.h"
 #include "mainwindow/launcher_fixture.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/main_window_names.h"
 #include "platform/testing/fakes.h"
 #include "support/find_widget.h"
 
@@ -26,6 +27,8 @@
 
 namespace corvella::mainwindow {
 namespace {
+
+namespace name = mainWindowName;
 
 using common::MessageIcon;
 using corvella::testing::findNamed;
@@ -120,32 +123,32 @@ TEST_F(MainWindowTest, ControlsStandWhereTheWindowPlacesThem)
     makeWindow();
     EXPECT_EQ(window->windowTitle(), "Lumivar");
     const struct {
-        const char* name;
+        std::string name;
         QRect geometry;
         const char* text; // nullptr: no text to check
     } controls[] = {
-        {"图片框1", {0, 0, 640, 88}, nullptr},
-        {"透明标签1", {552, 1, 80, 24}, nullptr},
-        {"工具条1", {134, 90, 234, 22}, nullptr},
-        {"编辑框_查找", {408, 91, 160, 20}, ""},
-        {"标签2", {409, 92, 158, 18}, " <--请输入需要查找的内容"},
-        {"超级按钮_查找", {579, 91, 49, 20}, "查找"},
-        {"标签", {14, 95, 97, 14}, "分 类 选 择"},
-        {"分组框1", {3, 108, 120, 324}, nullptr},
-        {"超级列表框", {128, 114, 502, 317}, nullptr},
-        {"状态条1", {0, 432, 634, 20}, nullptr},
-        {"标签1", {296, 439, 336, 13}, nullptr},
-        {"超级按钮_常用工具", {10, 16, 96, 24}, "常用工具"},
-        {"超级按钮_音乐聊天", {10, 55, 96, 24}, "音乐聊天"},
-        {"超级按钮_办公学习", {10, 94, 96, 24}, "办公学习"},
-        {"超级按钮_股票证券", {10, 133, 96, 24}, "股票证券"},
-        {"超级按钮_游戏休闲", {10, 172, 96, 24}, "游戏休闲"},
-        {"超级按钮_网站收藏", {10, 211, 96, 24}, "网站收藏"},
-        {"超级按钮_辅助工具", {10, 250, 96, 24}, "辅助工具"},
-        {"超级按钮_其他分类", {10, 291, 96, 24}, "其他分类"},
+        {name::headerPicture, {0, 0, 640, 88}, nullptr},
+        {name::contactLabel, {552, 1, 80, 24}, nullptr},
+        {name::toolbar, {134, 90, 234, 22}, nullptr},
+        {name::searchBox, {408, 91, 160, 20}, ""},
+        {name::searchHint, {409, 92, 158, 18}, " <--请输入需要查找的内容"},
+        {name::searchButton, {579, 91, 49, 20}, "查找"},
+        {name::categoryCaption, {14, 95, 97, 14}, "分 类 选 择"},
+        {name::categoryGroup, {3, 108, 120, 324}, nullptr},
+        {name::entryList, {128, 114, 502, 317}, nullptr},
+        {name::statusBar, {0, 432, 634, 20}, nullptr},
+        {name::banner, {296, 439, 336, 13}, nullptr},
+        {name::categoryButton("常用工具"), {10, 16, 96, 24}, "常用工具"},
+        {name::categoryButton("音乐聊天"), {10, 55, 96, 24}, "音乐聊天"},
+        {name::categoryButton("办公学习"), {10, 94, 96, 24}, "办公学习"},
+        {name::categoryButton("股票证券"), {10, 133, 96, 24}, "股票证券"},
+        {name::categoryButton("游戏休闲"), {10, 172, 96, 24}, "游戏休闲"},
+        {name::categoryButton("网站收藏"), {10, 211, 96, 24}, "网站收藏"},
+        {name::categoryButton("辅助工具"), {10, 250, 96, 24}, "辅助工具"},
+        {name::categoryButton("其他分类"), {10, 291, 96, 24}, "其他分类"},
     };
     for (const auto& c : controls) {
-        auto* widget = findNamed<QWidget>(*window, c.name);
+        auto* widget = findNamed<QWidget>(*window, c.name.c_str());
         EXPECT_EQ(widget->geometry(), c.geometry) << c.name;
         if (!c.text)
             continue;
@@ -153,14 +156,14 @@ TEST_F(MainWindowTest, ControlsStandWhereTheWindowPlacesThem)
         EXPECT_EQ(text.toStdString(), c.text) << c.name;
     }
     EXPECT_EQ(window->statusText(0), "现在时间：");
-    EXPECT_EQ(findNamed<QLabel>(*window, "状态条1_1")->width(), 167);
+    EXPECT_EQ(findNamed<QLabel>(*window, name::statusPart(1).c_str())->width(), 167);
 }
 
 TEST_F(MainWindowTest, TheContextMenuOffersFiveEntries)
 {
     makeWindow();
     QStringList texts;
-    for (QAction* action : findNamed<QMenu>(*window, "右键菜单")->actions())
+    for (QAction* action : findNamed<QMenu>(*window, name::contextMenu)->actions())
         texts << (action->isSeparator() ? "-" : action->text());
     EXPECT_EQ(texts, QStringList({"添加程序", "添加网站", "-", "修改程序", "删除程序"}));
 }
@@ -168,12 +171,12 @@ TEST_F(MainWindowTest, TheContextMenuOffersFiveEntries)
 TEST_F(MainWindowTest, CategoryButtonsAndSearchFillTheList)
 {
     makeWindow().start();
-    findNamed<QPushButton>(*window, "超级按钮_网站收藏")->click();
+    findNamed<QPushButton>(*window, name::categoryButton("网站收藏").c_str())->click();
     EXPECT_EQ(window->state().currentCategory, "网站收藏");
     EXPECT_THAT(captions(), ElementsAre("Debian"));
 
-    findNamed<QLineEdit>(*window, "编辑框_查找")->setText("钟");
-    findNamed<QPushButton>(*window, "超级按钮_查找")->click();
+    findNamed<QLineEdit>(*window, name::searchBox)->setText("钟");
+    findNamed<QPushButton>(*window, name::searchButton)->click();
     EXPECT_THAT(captions(), ElementsAre("时钟"));
     EXPECT_EQ(window->state().currentCategory, "网站收藏");
 }
@@ -196,7 +199,7 @@ TEST_F(MainWindowTest, DoubleClickOnEmptySpaceLooksUpTheEmptyName)
     makeWindow().start();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    findNamed<QPushButton>(*window, "超级按钮_网站收藏")->click();
+    findNamed<QPushButton>(*window, name::categoryButton("网站收藏").c_str())->click();
     list().item(0)->setSelected(true);
     const QPoint empty(list().viewport()->width() - 5, list().viewport()->height() - 5);
     QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, empty);
@@ -208,7 +211,7 @@ TEST_F(MainWindowTest, DeleteThroughTheMenuRemovesTheSelectedEntry)
 {
     makeWindow().start();
     list().item(0)->setSelected(true);
-    findNamed<QAction>(*window, "删除程序")->trigger();
+    findNamed<QAction>(*window, name::deleteItem)->trigger();
     EXPECT_THAT(prompter.texts(), ElementsAre("确定要删除 终端 吗 ?"));
     EXPECT_THAT(captions(), ElementsAre("时钟"));
     EXPECT_EQ(run.rows().size(), 2u);
@@ -230,7 +233,7 @@ TEST_F(MainWindowTest, ARightPressOnEmptySpaceLeavesNothingSelected)
     QApplication::sendEvent(list().viewport(), &press);
     EXPECT_TRUE(list().selectedItems().isEmpty());
 
-    findNamed<QAction>(*window, "删除程序")->trigger();
+    findNamed<QAction>(*window, name::deleteItem)->trigger();
     EXPECT_THAT(prompter.texts(), ElementsAre("请选择要删除的目标"));
 }
 
@@ -261,7 +264,7 @@ TEST_F(MainWindowTest, HugeAndOddNamesListAndLaunchLikeAnyOther)
 TEST_F(MainWindowTest, KeysDoWhatTheButtonsAndTheMenuDo)
 {
     makeWindow().start();
-    auto* searchBox = findNamed<QLineEdit>(*window, "编辑框_查找");
+    auto* searchBox = findNamed<QLineEdit>(*window, name::searchBox);
     searchBox->setText("钟");
     QTest::keyClick(searchBox, Qt::Key_Return);
     EXPECT_THAT(captions(), ElementsAre("时钟"));
@@ -303,10 +306,10 @@ TEST_F(MainWindowTest, TabGoesThroughTheWindowFromTopLeft)
         if (at == first)
             break;
     }
-    QStringList expected = {"编辑框_查找", "超级按钮_查找"};
+    QStringList expected = {name::searchBox, name::searchButton};
     for (const char* word : categoryWords)
-        expected << QString("超级按钮_") + word;
-    expected << "超级列表框";
+        expected << QString::fromStdString(name::categoryButton(word));
+    expected << name::entryList;
     EXPECT_EQ(order, expected);
 }
 
@@ -314,11 +317,11 @@ TEST_F(MainWindowTest, PressingInTheSearchBoxHidesTheHintForGood)
 {
     makeWindow().start();
     window->show();
-    auto* hint = findNamed<QLabel>(*window, "标签2");
+    auto* hint = findNamed<QLabel>(*window, name::searchHint);
     EXPECT_TRUE(hint->isVisible());
-    QTest::mouseClick(findNamed<QLineEdit>(*window, "编辑框_查找"), Qt::LeftButton);
+    QTest::mouseClick(findNamed<QLineEdit>(*window, name::searchBox), Qt::LeftButton);
     EXPECT_FALSE(hint->isVisible());
-    findNamed<QPushButton>(*window, "超级按钮_常用工具")->click();
+    findNamed<QPushButton>(*window, name::categoryButton("常用工具").c_str())->click();
     EXPECT_FALSE(hint->isVisible());
 }
 
@@ -334,10 +337,10 @@ protected:
 
     std::vector<std::string> searchFor(const QString& typed)
     {
-        auto* box = findNamed<QLineEdit>(*window, "编辑框_查找");
+        auto* box = findNamed<QLineEdit>(*window, name::searchBox);
         box->clear();
         QTest::keyClicks(box, typed);
-        findNamed<QPushButton>(*window, "超级按钮_查找")->click();
+        findNamed<QPushButton>(*window, name::searchButton)->click();
         return captions();
     }
 };
