@@ -248,11 +248,6 @@ void TaskWindow::warn(const std::string& text, bool warningIcon)
     setAlwaysOnTop(true);
 }
 
-bool TaskWindow::armed() const
-{
-    return armed_.has_value();
-}
-
 // The caption follows the task; nothing reads it back.
 void TaskWindow::showArmed()
 {

@@ -50,7 +50,6 @@ public:
     void tick();
     // The running-window list filled again from the desktop.
     void refillWindowList();
-    bool armed() const;
 
 private:
     void buildFunctionGroup();
