@@ -1,6 +1,7 @@
 #include "catalog/keyed_store.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <filesystem>
@@ -34,12 +35,17 @@ bool createKeyed(const std::string& path, const std::string& password,
     if (std::filesystem::exists(std::filesystem::symlink_status(path, error)))
         return false;
     // The scratch file is created 0600, which the finished file keeps, and removed whatever
-    // happens.
-    QTemporaryFile scratch(QString::fromStdString(path) + QStringLiteral(".XXXXXX"));
-    if (!scratch.open())
-        return false;
-    const QString scratchName = scratch.fileName();
-    scratch.close();
+    // happens. Its maker is let go before the rename: on Windows it holds the file open to
+    // the end, and an open file cannot be renamed there.
+    QString scratchName;
+    {
+        QTemporaryFile scratch(QString::fromStdString(path) + QStringLiteral(".XXXXXX"));
+        scratch.setAutoRemove(false);
+        if (!scratch.open())
+            return false;
+        scratchName = scratch.fileName();
+    }
+    auto removeScratch = qScopeGuard([&scratchName] { QFile::remove(scratchName); });
     {
         const KeyedDatabase db =
             openKeyed(scratchName.toStdString(), password, SQLITE_OPEN_READWRITE);
@@ -47,7 +53,10 @@ bool createKeyed(const std::string& path, const std::string& password,
             return false;
     }
     // Refuses to replace a file that appeared in the meantime.
-    return QFile::rename(scratchName, QString::fromStdString(path));
+    if (!QFile::rename(scratchName, QString::fromStdString(path)))
+        return false;
+    removeScratch.dismiss();
+    return true;
 }
 
 std::string quoteIdentifier(std::string_view name)
