@@ -5,6 +5,7 @@
 #include "platform/tune_render.h"
 #include "platform/win32/wide_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <windows.h>
@@ -39,6 +40,8 @@ std::string currentExecutablePath()
             return {};
         if (length < path.size()) {
             path.resize(length);
+            // The program's paths use '/', which every Windows call takes as well.
+            std::replace(path.begin(), path.end(), L'\\', L'/');
             return win32::fromWide(path);
         }
         path.resize(path.size() * 2);
