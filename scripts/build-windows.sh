@@ -6,6 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/windows/env.sh"
+source "$here/windows/wine-env.sh"
 build=${CORVELLA_WIN64_BUILD_DIR:-$win_top/build-win64}
 dist=$build/dist
 
@@ -16,8 +17,11 @@ dist=$build/dist
 # The libraries are found under the cross-compiling root rules; pkg-config looks only there.
 export CORVELLA_WIN64_ROOT=$win_libs:$win_qt
 export PKG_CONFIG_LIBDIR=$win_libs/lib/pkgconfig PKG_CONFIG_PATH=
-# Installing runs the tools under Wine, in a prefix of this build's own.
-export WINEPREFIX=${WINEPREFIX:-$build/wineprefix} WINEDEBUG=${WINEDEBUG:--all}
+# Installing runs the catalogue tool under Wine: in the caller's prefix, else a throwaway one.
+if [ -z "${WINEPREFIX:-}" ]; then
+  trap wine_stop EXIT
+  wine_start
+fi
 
 cmake -S "$win_top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$win_qt/lib/cmake/Qt6/qt.toolchain.cmake" \
@@ -41,6 +45,9 @@ cp /usr/$win_triplet/lib/zlib1.dll "$dist/" 2>/dev/null || true
 cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$dist/translations/" 2>/dev/null || true
 printf '[Paths]\nPrefix = .\nTranslations = translations\n' >"$dist/qt.conf"
 cmake --install "$build"
+# Release builds keep symbol tables, and Debian's compiler libraries their debugging data. The
+# address store is named .dll but is none.
+find "$dist" \( -name '*.exe' -o -name '*.dll' \) ! -name address.dll -exec "$win_triplet-strip" --strip-unneeded {} +
 
 version=$(sed -n 's/^set(CORVELLA_VERSION "\([^"]*\)".*/\1/p' "$win_top/CMakeLists.txt")
 zip=$build/Corvella-$version-win64.zip

@@ -10,10 +10,10 @@ source "$here/windows/wine-env.sh"
 build=${CORVELLA_WIN64_BUILD_DIR:-$win_top/build-win64}
 linux_build=${LINUX_BUILD:-${CORVELLA_BUILD_DIR:-$win_top/build}}
 
-"$here/build-windows.sh"
-
+"$here/windows/deps.sh"
 trap wine_stop EXIT
 wine_start
+"$here/build-windows.sh"
 (cd "$build" && ctest --output-on-failure -j "$win_jobs" --timeout 300)
 
 for script in "$win_top"/tests/wine/*.sh; do

@@ -29,7 +29,11 @@ export CORVELLA_RECORD_FILE=$(winepath -w "$run/record.txt" 2>/dev/null)
 export CORVELLA_MANIFEST_URL=http://127.0.0.1:9/soft/vexo.xml
 
 wine "$run/Corvella.exe" >/dev/null 2>&1 & launcher_pid=$!
-window=$(wait_for_window Lumivar) || fail "the main window did not appear"
+window=$(wait_for_window Lumivar) || {
+  xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | head -5 >&2 || true
+  import -window root "${CORVELLA_SCREENSHOT:-$run/screen.png}" 2>/dev/null || true
+  fail "the main window did not appear"
+}
 sleep 1
 import -window root "${CORVELLA_SCREENSHOT:-$run/screen.png}" 2>/dev/null || true
 

@@ -61,7 +61,7 @@ for _ in $(seq 20); do
 done
 kill -0 "$launcher_pid" 2>/dev/null && fail "the launcher did not end for the update"
 launcher_pid=
-updater=$(winepath -w "$run/update.exe" 2>/dev/null)
+updater=$(winepath -w "$run/update.exe" 2>/dev/null | tr '\\' /)
 expected=$(printf 'run\t"%s" 在线升级器 lumiv2009106' "$updater")
 grep -qxF "$expected" "$work/record.txt" 2>/dev/null \
   || fail "the updater's start was not recorded: $(cat "$work/record.txt" 2>/dev/null)"
@@ -78,7 +78,7 @@ cmp -s "$run/update.exe" "$work/old-update.exe" || fail "the updater's own file 
 for left in temp temp.zip .update-journal; do
   [ ! -e "$run/$left" ] || fail "$left left behind"
 done
-launcher=$(winepath -w "$run/Corvella.exe" 2>/dev/null)
+launcher=$(winepath -w "$run/Corvella.exe" 2>/dev/null | tr '\\' /)
 grep -qxF "$(printf 'run\t"%s"' "$launcher")" "$work/record.txt" \
   || fail "the new launcher was not started: $(cat "$work/record.txt")"
 # Windows does not let the updater delete the libraries it has loaded; what is left of the old
