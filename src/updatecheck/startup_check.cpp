@@ -4,6 +4,7 @@
 #include "common/prompter.h"
 #include "common/settings.h"
 #include "platform/launcher.h"
+#include "platform/system.h"
 #include "updatecheck/address_store.h"
 #include "updatecheck/manifest.h"
 #include "updatecheck/package_promise.h"
@@ -81,8 +82,9 @@ StartupCheckOutcome StartupCheck::offer(const std::string& manifest)
     publishing_.wait();
     // The running executable stays where it is: the updater replaces it only once the new one
     // is unpacked and verified, so nothing here deletes it.
-    if (!services_.launcher->startProgram(location_.file(updaterFileName),
-                                          {launchWord, launchToken})) {
+    if (!services_.launcher->startProgram(
+            location_.file(platform::programFileName(updaterFileName)),
+            {launchWord, launchToken})) {
         services_.prompter->inform(updaterNotStartedMessage, common::MessageIcon::Error);
         return StartupCheckOutcome::Continue;
     }

@@ -30,7 +30,11 @@ start_nginx "$www"
 base=http://127.0.0.1:$NGINX_PORT
 
 export CORVELLA_UPDATE_PUBLIC_KEY=$("$release" keygen "$work/secret.key")
-"$release" package "$dist" "$www/new.zip"
+# A release brings programs, never the user's catalogue or address store.
+package=$work/package
+cp -r "$dist" "$package"
+rm -f "$package/menu" "$package/address.dll"
+"$release" package "$package" "$www/new.zip"
 "$release" manifest --version 1.0.0.7 --notes "e2e" --url "$base/new.zip" \
   --package "$www/new.zip" --key "$work/secret.key" >"$www/soft/vexo.xml"
 
@@ -41,6 +45,7 @@ cp -r "$dist" "$run"
 find "$run" \( -name '*.dll' -o -name '*.exe' \) -print0 | while IFS= read -r -d '' file; do
   printf 'old' >>"$file"
 done
+rm -f "$run/address.dll"
 "$release" address create "$run/address.dll" "$base/soft/vexo.xml"
 printf '[程序]\r\n程序名称=Corvella.exe\r\n[版本]\r\n版本号=1.0.0.6\r\n' | iconv -f UTF-8 -t GBK \
   >"$run/update.ini"
@@ -71,15 +76,16 @@ grep -qxF "$expected" "$work/record.txt" 2>/dev/null \
 status=0
 timeout 300 wine "$run/update.exe" 在线升级器 lumiv2009106 >/dev/null 2>&1 || status=$?
 [ "$status" = 0 ] || fail "the update ended with $status"
-(cd "$dist" && find . -type f ! -name update.exe) | while read -r file; do
-  cmp -s "$dist/$file" "$run/$file" || fail "$file was not replaced"
+(cd "$package" && find . -type f ! -name update.exe) | while read -r file; do
+  cmp -s "$package/$file" "$run/$file" || fail "$file was not replaced"
 done
 cmp -s "$run/update.exe" "$work/old-update.exe" || fail "the updater's own file changed"
 for left in temp temp.zip .update-journal; do
   [ ! -e "$run/$left" ] || fail "$left left behind"
 done
 launcher=$(winepath -w "$run/Corvella.exe" 2>/dev/null | tr '\\' /)
-grep -qxF "$(printf 'run\t"%s"' "$launcher")" "$work/record.txt" \
+# Either separator names the same file on Windows.
+tr '\\' / <"$work/record.txt" | grep -qxF "$(printf 'run\t"%s"' "$launcher")" \
   || fail "the new launcher was not started: $(cat "$work/record.txt")"
 # Windows does not let the updater delete the libraries it has loaded; what is left of the old
 # release goes at the next start.
