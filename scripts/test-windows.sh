@@ -14,7 +14,11 @@ linux_build=${LINUX_BUILD:-${CORVELLA_BUILD_DIR:-$win_top/build}}
 trap wine_stop EXIT
 wine_start
 "$here/build-windows.sh"
-(cd "$build" && ctest --output-on-failure -j "$win_jobs" --timeout 300)
+# The tests load Qt and the compiler's libraries from where they are, and run without a screen.
+gcc_dir=$(dirname "$($win_triplet-g++-posix -print-libgcc-file-name)")
+(cd "$build" &&
+  WINEPATH="$(winepath -w "$win_qt/bin");$(winepath -w "$gcc_dir");$(winepath -w "/usr/$win_triplet/lib")" \
+  WINEQT_QPA_PLATFORM=minimal ctest --output-on-failure -j "$win_jobs" --timeout 300)
 
 for script in "$win_top"/tests/wine/*.sh; do
   echo "== $(basename "$script")"
