@@ -52,7 +52,7 @@ std::string makeBenchRunFolder(const std::string& folder, int entries, const std
         std::ofstream(icon, std::ios::binary) << intake::writeIcoFile(group);
         rows.push_back({"常用工具", "程序 " + std::to_string(i), "true", icon, std::nullopt});
     }
-    const auto menu = (fs::path(folder) / "menu").string();
+    auto menu = (fs::path(folder) / "menu").string();
     fs::remove(menu);
     if (!catalog::createMenuFile(menu, password, rows))
         throw std::runtime_error("cannot create the benchmark catalogue");

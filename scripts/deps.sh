@@ -13,7 +13,7 @@ packages=(
   libxcb1-dev libxcb-ewmh-dev libxcb-res0-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev nginx-light unzip
   ccache
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xauth xdotool x11-utils x11-apps xterm imagemagick dbus-daemon
   fonts-wqy-microhei tzdata qt6-translations-l10n
   python3 unicode-data locales strace
