@@ -60,7 +60,7 @@ std::variant<std::vector<Entry>, Failure> Catalog::entries(const Statement& stat
 
 std::variant<Entry, Failure> Catalog::entryNamed(const std::string& name)
 {
-    if (const auto opened = recordset_.open(nameLookup(name)); !opened)
+    if (auto opened = recordset_.open(nameLookup(name)); !opened)
         return opened.failure();
     Entry entry = currentEntry();
     recordset_.close();
@@ -69,7 +69,7 @@ std::variant<Entry, Failure> Catalog::entryNamed(const std::string& name)
 
 Outcome Catalog::addProgram(const Entry& entry)
 {
-    const auto added =
+    auto added =
         recordset_.open(programInsert(entry.category, entry.name, entry.path, entry.iconPath));
     recordset_.close();
     return added;
@@ -77,7 +77,7 @@ Outcome Catalog::addProgram(const Entry& entry)
 
 Outcome Catalog::addWebsite(const Entry& entry)
 {
-    if (const auto opened = recordset_.openTable(tableName); !opened)
+    if (auto opened = recordset_.openTable(tableName); !opened)
         return opened;
     recordset_.addRow();
     recordset_.writeField(column::category, entry.category);
@@ -89,7 +89,7 @@ Outcome Catalog::addWebsite(const Entry& entry)
 
 Outcome Catalog::modifyProgram(const std::string& name, const Entry& changed)
 {
-    if (const auto opened = recordset_.open(nameLookup(name)); !opened)
+    if (auto opened = recordset_.open(nameLookup(name)); !opened)
         return opened;
     recordset_.writeField(column::name, changed.name);
     recordset_.writeField(column::category, changed.category);
@@ -100,7 +100,7 @@ Outcome Catalog::modifyProgram(const std::string& name, const Entry& changed)
 
 Outcome Catalog::modifyWebsite(const std::string& name, const Entry& changed)
 {
-    if (const auto opened = recordset_.open(nameLookup(name)); !opened)
+    if (auto opened = recordset_.open(nameLookup(name)); !opened)
         return opened;
     recordset_.writeField(column::name, changed.name);
     recordset_.writeField(column::category, changed.category);
@@ -110,7 +110,7 @@ Outcome Catalog::modifyWebsite(const std::string& name, const Entry& changed)
 
 Outcome Catalog::remove(const std::string& name)
 {
-    const auto removed = recordset_.open(nameDelete(name));
+    auto removed = recordset_.open(nameDelete(name));
     recordset_.close();
     return removed;
 }
