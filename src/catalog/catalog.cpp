@@ -60,7 +60,7 @@ std::variant<std::vector<Entry>, Failure> Catalog::entries(const Statement& stat
 
 std::variant<Entry, Failure> Catalog::entryNamed(const std::string& name)
 {
-    if (auto opened = recordset_.open(nameLookup(name)); !opened)
+    if (const auto opened = recordset_.open(nameLookup(name)); !opened)
         return opened.failure();
     Entry entry = currentEntry();
     recordset_.close();

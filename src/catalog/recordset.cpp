@@ -31,7 +31,7 @@ std::optional<std::string> withRowid(const std::string& sql)
 // exactly one table and so cannot be written back.
 std::string sourceTable(const PreparedStatement& statement)
 {
-    const std::string table = statement.columnTable(0);
+    std::string table = statement.columnTable(0);
     for (int column = 1; column < statement.columnCount(); ++column) {
         if (statement.columnTable(column) != table)
             return {};
