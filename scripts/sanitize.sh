@@ -13,11 +13,14 @@ jobs=${CORVELLA_JOBS:-2}
 legs=("$@")
 [ ${#legs[@]} -eq 0 ] && legs=(address thread)
 
-# Line tables are enough for a report's stack; -O1 keeps the sanitized tests quick to build and run.
+# Line tables are enough for a report's stack; -O1 keeps the sanitized tests quick to build and
+# run. Warnings stay warnings here: GCC 12 under the sanitizers' instrumentation reports
+# "may be used uninitialized" inside the standard library's own std::regex and std::function,
+# which the plain build (where warnings are errors) does not.
 configure() {
     cmake -S "$top" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-        -DCORVELLA_SANITIZE="$2" -DCORVELLA_WERROR=ON -DCORVELLA_BUILD_BENCH=OFF >/dev/null
+        -DCORVELLA_SANITIZE="$2" -DCORVELLA_BUILD_BENCH=OFF >/dev/null
 }
 
 address() {
