@@ -1,9 +1,16 @@
 #include "platform/native_services.h"
 
 #include "common/settings.h"
-#include "platform/win32/stand_ins.h"
+#include "platform/win32/find_file_tree.h"
+#include "platform/win32/midi_out_tune_player.h"
+#include "platform/win32/shell_special_folders.h"
+#include "platform/win32/token_user_identity.h"
+#include "platform/win32/win32_clock_setter.h"
 #include "platform/win32/win32_launcher.h"
+#include "platform/win32/win32_power_control.h"
 #include "platform/win32/win32_processes.h"
+#include "platform/win32/win32_registry.h"
+#include "platform/win32/wininet_url_cache.h"
 
 namespace corvella::platform {
 
@@ -25,8 +32,8 @@ public:
         services.processControl = &processControl_;
         services.processes = &processes_;
         services.specialFolders = &folders_;
-        // No registry or URL cache until their Win32 services come: the cleaner's rows that
-        // work on them have nothing to act on, and say so.
+        services.registry = &registry_;
+        services.urlCache = &urlCache_;
         services.identity = &identity_;
         services.fileTree = &fileTree_;
     }
@@ -34,15 +41,17 @@ public:
 private:
     bool recording_;
     win32::Win32Launcher launcher_;
-    win32::NoPowerControl power_;
-    win32::NoClockSetter clock_;
-    win32::NoTunePlayer tunes_;
+    win32::Win32PowerControl power_;
+    win32::Win32ClockSetter clock_;
+    win32::MidiOutTunePlayer tunes_;
     win32::SnapshotProcessTable processes_;
     win32::Win32ProcessControl processControl_;
     win32::Win32DesktopWindows windows_;
-    win32::NoSpecialFolders folders_;
-    win32::NoUserIdentity identity_;
-    win32::NoFileTree fileTree_;
+    win32::ShellSpecialFolders folders_;
+    win32::Win32Registry registry_;
+    win32::WinInetUrlCache urlCache_;
+    win32::TokenUserIdentity identity_;
+    win32::FindFileTree fileTree_;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/win32/win32_processes.h"
 
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_handle.h"
 
 #include <functional>
 #include <thread>
@@ -14,23 +15,6 @@
 namespace corvella::platform::win32 {
 
 namespace {
-
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-    ~Handle()
-    {
-        if (handle_)
-            CloseHandle(handle_);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-
-private:
-    HANDLE handle_;
-};
 
 void forEachProcess(const std::function<void(const PROCESSENTRY32W&)>& visit)
 {
@@ -155,8 +139,9 @@ std::vector<DesktopWindow> Win32DesktopWindows::visibleWindows()
 {
     std::vector<DesktopWindow> windows;
     forEachTopLevelWindow([&](HWND window) {
-        if (IsWindowVisible(window)) {
-            if (auto title = windowTitle(window); !title.empty())
+        // The desktop's background is a window titled "Program Manager": never a program's.
+        if (IsWindowVisible(window) && window != GetShellWindow()) {
+            if (auto title = windowTitle(window); !title.empty() && title != "Program Manager")
                 windows.push_back({std::move(title), ownerOf(window)});
         }
         return true;
