@@ -13,6 +13,12 @@ wine_start() {
   localedef -i zh_CN -f UTF-8 "$wine_root/locale/zh_CN.UTF-8" >/dev/null 2>&1 || true
   export LOCPATH=$wine_root/locale LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
   wine wineboot --init >/dev/null 2>&1 </dev/null
+  # Wine links the profile's Desktop, Documents, Templates and the like to the Unix home:
+  # made plain folders, nothing a program under test writes or cleans there leaves the prefix.
+  local link
+  find "$WINEPREFIX/drive_c/users" -type l 2>/dev/null | while read -r link; do
+    rm -f "$link" && mkdir -p "$link"
+  done
   local fonts=$WINEPREFIX/drive_c/windows/Fonts
   mkdir -p "$fonts"
   ln -sf /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true

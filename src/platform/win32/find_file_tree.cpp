@@ -91,8 +91,11 @@ public:
     {
         if (entry.kind != EntryKind::File)
             return nullptr;
-        Handle file(CreateFileW(pathOf(entry).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        // Shared, so that a file another program keeps open (and Windows will not delete) can
+        // still be overwritten.
+        Handle file(CreateFileW(pathOf(entry).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
         BY_HANDLE_FILE_INFORMATION information{};
         if (!file || !GetFileInformationByHandle(file.get(), &information) ||
             isLink(information.dwFileAttributes) ||
