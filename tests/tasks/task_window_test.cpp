@@ -1,6 +1,9 @@
+#include "common/settings.h"
+#include "platform/platform_services.h"
 #include "platform/services.h"
 #include "platform/testing/fakes.h"
 #include "support/find_widget.h"
+#include "support/temp_folder.h"
 #include "tasks/task_window.h"
 #include "tasks/task_window_names.h"
 
@@ -135,6 +138,27 @@ TEST_F(TaskWindowTest, CountdownTicksDownAndFiresOnce)
     EXPECT_EQ(tunes.played.size(), 1u);
     EXPECT_EQ(text(name::remaining), "0时0分0秒");
     EXPECT_TRUE(prompter.shown().empty());
+}
+
+// The recording platform stands in for the system's synthesizer on every system.
+TEST_F(TaskWindowTest, ReminderFiresItsTuneOnTheRecordingPlatform)
+{
+    const corvella::testing::TempFolder folder;
+    common::Settings settings;
+    settings.platform = "recording";
+    settings.recordFile = folder.file("record.txt");
+    platform::PlatformServices recording(settings);
+    services.tunes = recording.services().tunes;
+    delete window.data();
+    window = new TaskWindow(
+        services, MainWindowLink{[](int, const QString&) {}, [](int) {}}, [this] { return now; },
+        nullptr);
+
+    armCountdown("单选_提醒", "3");
+    wait(2);
+    EXPECT_EQ(corvella::testing::readFile(settings.recordFile), "");
+    wait(1);
+    EXPECT_EQ(corvella::testing::readFile(settings.recordFile), "tune\tmelody\n");
 }
 
 TEST_F(TaskWindowTest, LateTickStillFiresButTwoLateNever)

@@ -1,4 +1,5 @@
 #include "common/settings.h"
+#include "platform/midi_events.h"
 #include "platform/platform_services.h"
 #include "platform/tune_player.h"
 #include "platform/tune_render.h"
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 
 namespace corvella::tasks {
@@ -81,6 +83,37 @@ TEST(Tunes, RenderAudiblyForTheirLength)
         EXPECT_GE(seconds, c.shortestSeconds);
         EXPECT_LE(seconds, c.longestSeconds);
         EXPECT_GT(rendered->rms, 1e-3);
+    }
+}
+
+// What a MIDI port is sent: every note that starts also ends, within the tune's length.
+TEST(Tunes, SynthesizerMessagesSpanTheTuneAndEndEveryNote)
+{
+    struct Case {
+        Tune tune;
+        double shortestSeconds;
+        double longestSeconds;
+    };
+    for (const Case& c : {Case{Tune::Cue, 1, 3}, Case{Tune::Melody, 50, 70}}) {
+        SCOPED_TRACE(c.tune == Tune::Cue ? "cue" : "melody");
+        const auto messages = platform::midiFileMessages(tuneBytes(c.tune));
+        ASSERT_TRUE(messages);
+        ASSERT_FALSE(messages->empty());
+        std::map<std::uint32_t, int> sounding; // channel and key
+        for (const auto& message : *messages) {
+            const auto kind = message.message & 0xF0;
+            const auto note = message.message & 0xFF0F;
+            const bool on = kind == 0x90 && (message.message >> 16) != 0;
+            if (on)
+                ++sounding[note];
+            else if (kind == 0x80 || kind == 0x90)
+                --sounding[note];
+        }
+        for (const auto& [note, count] : sounding)
+            EXPECT_EQ(count, 0) << "note " << note;
+        const double seconds = messages->back().microseconds / 1e6;
+        EXPECT_GE(seconds, c.shortestSeconds - 1);
+        EXPECT_LE(seconds, c.longestSeconds);
     }
 }
 
