@@ -2,11 +2,11 @@
 #include "contracts/identity_contract.h"
 #include "contracts/registry_contract.h"
 #include "contracts/url_cache_contract.h"
-#include "platform/posix/fd_file_tree.h"
-#include "platform/posix/profile_folders.h"
-#include "platform/posix/registry_file.h"
-#include "platform/posix/unix_user_identity.h"
-#include "platform/posix/url_cache_file.h"
+#include "platform/posix/cleaning/fd_file_tree.h"
+#include "platform/posix/cleaning/profile_folders.h"
+#include "platform/posix/cleaning/registry_file.h"
+#include "platform/posix/cleaning/unix_user_identity.h"
+#include "platform/posix/cleaning/url_cache_file.h"
 
 #include <fstream>
 #include <pwd.h>
