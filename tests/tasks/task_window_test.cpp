@@ -154,8 +154,9 @@ TEST_F(TaskWindowTest, ReminderFiresItsTuneOnTheRecordingPlatform)
         services, MainWindowLink{[](int, const QString&) {}, [](int) {}}, [this] { return now; },
         nullptr);
 
+    // Armed with three seconds, the countdown fires on the second tick.
     armCountdown("单选_提醒", "3");
-    wait(2);
+    wait(1);
     EXPECT_EQ(corvella::testing::readFile(settings.recordFile), "");
     wait(1);
     EXPECT_EQ(corvella::testing::readFile(settings.recordFile), "tune\tmelody\n");
