@@ -1,11 +1,11 @@
 // The launcher: fixes its run folder, builds its services and shows the main window.
 #include "catalog/advance_connection.h"
-#include "common/prompter.h"
 #include "common/run_location.h"
 #include "common/settings.h"
 #include "common/toolkit_texts.h"
 #include "mainwindow/main_window.h"
 #include "platform/platform_services.h"
+#include "platform/prompter.h"
 #include "platform/system.h"
 #include "updatecheck/interrupted_update.h"
 
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
         QApplication::installTranslator(toolkitTexts.get());
     platform::PlatformServices platform(settings);
     if (!updateRecovery.empty())
-        platform.services().prompter->inform(updateRecovery, common::MessageIcon::Warning);
+        platform.services().prompter->inform(updateRecovery, platform::MessageIcon::Warning);
 
     mainwindow::MainWindow window(platform.services(), location, &catalogue);
     const auto outcome = window.start();

@@ -2,7 +2,7 @@
 
 #include "cleaner/cleaner_window_names.h"
 #include "common/placed_widget.h"
-#include "common/prompter.h"
+#include "platform/prompter.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -50,7 +50,7 @@ void setRoleColour(QWidget* widget, QPalette::ColorRole role, const QColor& colo
 }
 } // namespace
 
-CleanerWindow::CleanerWindow(std::unique_ptr<CleaningEffects> effects, common::Prompter& prompter,
+CleanerWindow::CleanerWindow(std::unique_ptr<CleaningEffects> effects, platform::Prompter& prompter,
                              QWidget* parent)
     : QWidget(parent, Qt::Window), effects_(std::move(effects)), prompter_(prompter)
 {
@@ -148,8 +148,8 @@ void CleanerWindow::clean()
             }
         }
     }
-    prompter_.show({"清理垃圾文件完成", "清理信息：", common::MessageIcon::Information,
-                    common::MessageButtons::Ok});
+    prompter_.show({"清理垃圾文件完成", "清理信息：", platform::MessageIcon::Information,
+                    platform::MessageButtons::Ok});
     close();
 }
 

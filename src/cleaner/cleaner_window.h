@@ -11,7 +11,7 @@
 class QCheckBox;
 class QLabel;
 
-namespace corvella::common {
+namespace corvella::platform {
 class Prompter;
 }
 
@@ -25,7 +25,7 @@ class CleanerWindow final : public QWidget {
 public:
     // The window owns `effects` for as long as it is open; the completion message goes
     // through `prompter`.
-    CleanerWindow(std::unique_ptr<CleaningEffects> effects, common::Prompter& prompter,
+    CleanerWindow(std::unique_ptr<CleaningEffects> effects, platform::Prompter& prompter,
                   QWidget* parent = nullptr);
 
 private:
@@ -42,7 +42,7 @@ private:
     void clean();
 
     std::unique_ptr<CleaningEffects> effects_;
-    common::Prompter& prompter_;
+    platform::Prompter& prompter_;
     std::array<Row, cleaningItems.size()> rows_{};
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/catalog.h"
-#include "common/prompter.h"
+#include "platform/prompter.h"
 
 #include <utility>
 #include <variant>
@@ -10,7 +10,7 @@ namespace corvella::intake {
 
 // The store's own words about a failed catalogue operation, when it gave any; the window's
 // own message follows.
-inline void showStoreText(common::Prompter& prompter, const catalog::Failure& failure)
+inline void showStoreText(platform::Prompter& prompter, const catalog::Failure& failure)
 {
     if (!failure.providerText.empty())
         prompter.show({failure.providerText});
@@ -18,7 +18,7 @@ inline void showStoreText(common::Prompter& prompter, const catalog::Failure& fa
 
 // The entry an editor shows for modifying: the stored one, else the store's words and an
 // empty entry, so the fields are left blank rather than holding another entry's values.
-inline catalog::Entry entryToModify(common::Prompter& prompter,
+inline catalog::Entry entryToModify(platform::Prompter& prompter,
                                     std::variant<catalog::Entry, catalog::Failure> found)
 {
     if (const auto* failure = std::get_if<catalog::Failure>(&found)) {
@@ -29,14 +29,14 @@ inline catalog::Entry entryToModify(common::Prompter& prompter,
 }
 
 // Tells the user how a modification went; true when the catalogue holds the change.
-inline bool reportModification(common::Prompter& prompter, const catalog::Outcome& modified)
+inline bool reportModification(platform::Prompter& prompter, const catalog::Outcome& modified)
 {
     if (!modified) {
         showStoreText(prompter, modified.failure());
-        prompter.inform("数据修改失败！", common::MessageIcon::Error);
+        prompter.inform("数据修改失败！", platform::MessageIcon::Error);
         return false;
     }
-    prompter.inform("数据修改成功！", common::MessageIcon::Information);
+    prompter.inform("数据修改成功！", platform::MessageIcon::Information);
     return true;
 }
 

@@ -9,10 +9,10 @@ namespace corvella::catalog {
 class Catalog;
 struct Entry;
 } // namespace corvella::catalog
-namespace corvella::common {
+namespace corvella::platform {
 class FileChooser;
 class Prompter;
-} // namespace corvella::common
+} // namespace corvella::platform
 
 namespace corvella::intake {
 
@@ -23,8 +23,8 @@ class EntryHost;
 struct EditorContext {
     catalog::Catalog& catalog;
     EntryHost& host;
-    common::Prompter& prompter;
-    common::FileChooser& files;
+    platform::Prompter& prompter;
+    platform::FileChooser& files;
     const IntakePrefill& prefill;
     // What the program editor does; set by the menu commands and drops, unset before the first.
     const std::optional<EditorMode>& programMode;

@@ -1,13 +1,13 @@
 #include "intake/program_editor.h"
 
 #include "catalog/catalog.h"
-#include "common/file_chooser.h"
-#include "common/prompter.h"
 #include "intake/catalogue_failure.h"
 #include "intake/editor_layout.h"
 #include "intake/entry_host.h"
 #include "intake/icon_preview.h"
 #include "intake/program_editor_names.h"
+#include "platform/file_chooser.h"
+#include "platform/prompter.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -105,7 +105,7 @@ void ProgramEditor::warnOfDuplicateName()
     const auto& entries = std::get<std::vector<catalog::Entry>>(found);
     if (std::any_of(entries.begin(), entries.end(),
                     [&](const catalog::Entry& entry) { return entry.name == name; }))
-        context_.prompter.show({duplicateNameWarning, "提示：", common::MessageIcon::Warning});
+        context_.prompter.show({duplicateNameWarning, "提示：", platform::MessageIcon::Warning});
 }
 
 void ProgramEditor::fillForAdding()
@@ -165,7 +165,7 @@ void ProgramEditor::add()
 {
     if (const auto added = context_.catalog.addProgram(enteredEntry()); !added) {
         showStoreText(context_.prompter, added.failure());
-        context_.prompter.inform("添加失败!", common::MessageIcon::Error);
+        context_.prompter.inform("添加失败!", platform::MessageIcon::Error);
         return;
     }
     context_.host.listFill(catalog::categoryListing(context_.host.currentCategory()));
@@ -208,7 +208,7 @@ std::string ProgramEditor::chooseFile()
 {
     // The filter holds from the first opening on: a dialog that shows every file at first and
     // only icon sources later surprises whoever opens it twice.
-    common::FileRequest request{.filter = iconFilter, .initialFolder = {}};
+    platform::FileRequest request{.filter = iconFilter, .initialFolder = {}};
     if (startInProgramFolder_)
         request.initialFolder = context_.prefill.programPath;
     if (auto chosen = context_.files.chooseFile(request))

@@ -1,11 +1,11 @@
 #include "intake/website_editor.h"
 
 #include "catalog/catalog.h"
-#include "common/prompter.h"
 #include "intake/catalogue_failure.h"
 #include "intake/editor_layout.h"
 #include "intake/entry_host.h"
 #include "intake/website_editor_names.h"
+#include "platform/prompter.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -92,10 +92,10 @@ void WebsiteEditor::add()
 {
     if (const auto added = context_.catalog.addWebsite(enteredEntry()); !added) {
         showStoreText(context_.prompter, added.failure());
-        context_.prompter.inform("数据添加失败！", common::MessageIcon::Error);
+        context_.prompter.inform("数据添加失败！", platform::MessageIcon::Error);
         return;
     }
-    context_.prompter.inform("数据添加成功！", common::MessageIcon::Information);
+    context_.prompter.inform("数据添加成功！", platform::MessageIcon::Information);
     context_.host.listFill(catalog::categoryListing(context_.host.currentCategory()));
     close();
 }

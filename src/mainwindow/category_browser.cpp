@@ -1,15 +1,15 @@
 #include "mainwindow/category_browser.h"
 
-#include "common/prompter.h"
 #include "intake/catalogue_failure.h"
 #include "platform/launcher.h"
+#include "platform/prompter.h"
 
 namespace corvella::mainwindow {
 
-using common::MessageIcon;
+using platform::MessageIcon;
 
 CategoryBrowser::CategoryBrowser(MainState& state, catalog::Recordset& recordset,
-                                 EntryListView& view, common::Prompter& prompter,
+                                 EntryListView& view, platform::Prompter& prompter,
                                  platform::Launcher& launcher, Hooks hooks)
     : state_(state), catalog_(recordset), view_(view), prompter_(prompter), launcher_(launcher),
       hooks_(std::move(hooks))

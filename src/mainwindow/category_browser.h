@@ -11,12 +11,10 @@
 #include <functional>
 #include <string>
 
-namespace corvella::common {
-class Prompter;
-}
 namespace corvella::platform {
 class Launcher;
-}
+class Prompter;
+} // namespace corvella::platform
 
 namespace corvella::mainwindow {
 
@@ -39,7 +37,7 @@ public:
     };
 
     CategoryBrowser(MainState& state, catalog::Recordset& recordset, EntryListView& view,
-                    common::Prompter& prompter, platform::Launcher& launcher, Hooks hooks);
+                    platform::Prompter& prompter, platform::Launcher& launcher, Hooks hooks);
 
     void showCategory(const std::string& word);
     // False when the statement could not be opened (the user has been told).
@@ -67,7 +65,7 @@ private:
     MainState& state_;
     catalog::Catalog catalog_;
     EntryListView& view_;
-    common::Prompter& prompter_;
+    platform::Prompter& prompter_;
     platform::Launcher& launcher_;
     Hooks hooks_;
 };

@@ -1,7 +1,6 @@
 #include "mainwindow/main_window.h"
 
 #include "common/period_timer.h"
-#include "common/prompter.h"
 #include "common/settings.h"
 #include "intake/drop_rules.h"
 #include "intake/editor_context.h"
@@ -15,6 +14,7 @@
 #include "mainwindow/window_once.h"
 #include "platform/launcher.h"
 #include "platform/process_table.h"
+#include "platform/prompter.h"
 #include "readers/icon_loader.h"
 #include "readers/shortcut_readers.h"
 #include "readers/website_icon.h"
@@ -85,7 +85,7 @@ StartOutcome MainWindow::start()
     if (updateCheck_->run() == updatecheck::StartupCheckOutcome::EndProgram)
         return {false, 0};
     if (!connectCatalogue()) {
-        services_.prompter->inform("数据库连接失败！", common::MessageIcon::Error);
+        services_.prompter->inform("数据库连接失败！", platform::MessageIcon::Error);
         return {false, 1};
     }
     browser_->showCategory(startCategory);
@@ -145,7 +145,7 @@ void MainWindow::addProgram()
 void MainWindow::modifyProgram()
 {
     if (!browser_->hasSelection()) {
-        services_.prompter->inform("请选择要删除的目标", common::MessageIcon::Warning);
+        services_.prompter->inform("请选择要删除的目标", platform::MessageIcon::Warning);
         return;
     }
     // A website has a name and an address, not a program path: its own editor changes it.

@@ -2,7 +2,6 @@
 // trimmer and the banner.
 #include "cleaner/cleaner_window.h"
 #include "common/period_timer.h"
-#include "common/prompter.h"
 #include "common/settings.h"
 #include "mainwindow/about_window.h"
 #include "mainwindow/main_window.h"
@@ -12,6 +11,7 @@
 #include "mainwindow/window_once.h"
 #include "platform/launcher.h"
 #include "platform/memory.h"
+#include "platform/prompter.h"
 
 #include <QApplication>
 #include <QIcon>

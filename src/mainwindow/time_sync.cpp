@@ -1,17 +1,17 @@
 #include "mainwindow/time_sync.h"
 
 #include "common/date_time_text.h"
-#include "common/http_fetch.h"
-#include "common/prompter.h"
 #include "mainwindow/time_page.h"
 #include "platform/clock_setter.h"
+#include "platform/http_fetch.h"
+#include "platform/prompter.h"
 
 namespace corvella::mainwindow {
 
 namespace {
 
-const common::Message completed{"与国家授时中心同步时间完成", "校时完成：",
-                                common::MessageIcon::Information};
+const platform::Message completed{"与国家授时中心同步时间完成", "校时完成：",
+                                  platform::MessageIcon::Information};
 
 std::string refusalText(const platform::ClockAnswer& answer)
 {
@@ -36,8 +36,8 @@ std::string refusalText(const platform::ClockAnswer& answer)
 
 } // namespace
 
-void synchroniseTime(common::HttpFetcher& http, platform::ClockSetter& clock,
-                     common::Prompter& prompter, const std::string& timePageUrl,
+void synchroniseTime(platform::HttpFetcher& http, platform::ClockSetter& clock,
+                     platform::Prompter& prompter, const std::string& timePageUrl,
                      const std::function<void()>& repaint)
 {
     if (repaint)
@@ -45,7 +45,7 @@ void synchroniseTime(common::HttpFetcher& http, platform::ClockSetter& clock,
     const auto timeText = timeTextFromPage(http.fetch(timePageUrl));
     if (!timeText) {
         prompter.show(
-            {"取网络时间失败！链接网络不成功！", "网络校时：", common::MessageIcon::Information});
+            {"取网络时间失败！链接网络不成功！", "网络校时：", platform::MessageIcon::Information});
         return;
     }
     // A time text that does not convert leaves the clock as it was and is reported as done,
@@ -59,7 +59,7 @@ void synchroniseTime(common::HttpFetcher& http, platform::ClockSetter& clock,
         if (answer.set())
             prompter.show(completed);
         else
-            prompter.show({refusalText(answer), "网络校时：", common::MessageIcon::Warning});
+            prompter.show({refusalText(answer), "网络校时：", platform::MessageIcon::Warning});
     });
 }
 

@@ -3,13 +3,11 @@
 #include <functional>
 #include <string>
 
-namespace corvella::common {
-class HttpFetcher;
-class Prompter;
-} // namespace corvella::common
 namespace corvella::platform {
 class ClockSetter;
-}
+class HttpFetcher;
+class Prompter;
+} // namespace corvella::platform
 
 namespace corvella::mainwindow {
 
@@ -17,8 +15,8 @@ namespace corvella::mainwindow {
 // refused to change the clock and why. `repaint` lets the window draw itself before the fetch
 // blocks it. The clock may wait for the user's password; the window stays alive meanwhile and
 // the message comes when the system has answered.
-void synchroniseTime(common::HttpFetcher& http, platform::ClockSetter& clock,
-                     common::Prompter& prompter, const std::string& timePageUrl,
+void synchroniseTime(platform::HttpFetcher& http, platform::ClockSetter& clock,
+                     platform::Prompter& prompter, const std::string& timePageUrl,
                      const std::function<void()>& repaint);
 
 } // namespace corvella::mainwindow

@@ -1,8 +1,8 @@
 #include "mainwindow/toolbar_commands.h"
 
-#include "common/prompter.h"
 #include "platform/launcher.h"
 #include "platform/power.h"
+#include "platform/prompter.h"
 
 #include <string>
 
@@ -16,7 +16,7 @@ void perform(const std::function<void()>& action)
 }
 } // namespace
 
-ToolbarCommands::ToolbarCommands(platform::Launcher& launcher, common::Prompter& prompter,
+ToolbarCommands::ToolbarCommands(platform::Launcher& launcher, platform::Prompter& prompter,
                                  platform::PowerControl& power, Actions actions)
     : launcher_(launcher), prompter_(prompter), power_(power), actions_(std::move(actions))
 {

@@ -5,12 +5,10 @@
 #include <array>
 #include <functional>
 
-namespace corvella::common {
-class Prompter;
-}
 namespace corvella::platform {
 class Launcher;
 class PowerControl;
+class Prompter;
 } // namespace corvella::platform
 
 namespace corvella::mainwindow {
@@ -36,7 +34,7 @@ public:
         std::function<void()> exitProgram;
     };
 
-    ToolbarCommands(platform::Launcher& launcher, common::Prompter& prompter,
+    ToolbarCommands(platform::Launcher& launcher, platform::Prompter& prompter,
                     platform::PowerControl& power, Actions actions);
 
     // Any index outside the ten does nothing.
@@ -46,7 +44,7 @@ private:
     void askThenPower(const char* question, bool restart);
 
     platform::Launcher& launcher_;
-    common::Prompter& prompter_;
+    platform::Prompter& prompter_;
     platform::PowerControl& power_;
     Actions actions_;
 };

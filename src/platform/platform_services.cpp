@@ -1,10 +1,10 @@
 #include "platform/platform_services.h"
 
-#include "common/file_chooser.h"
-#include "common/http_fetch.h"
-#include "common/prompter.h"
 #include "common/settings.h"
+#include "platform/file_chooser.h"
+#include "platform/http_fetch.h"
 #include "platform/native_services.h"
+#include "platform/prompter.h"
 #include "platform/record_writer.h"
 #include "platform/recording_clock_setter.h"
 #include "platform/recording_desktop_windows.h"
@@ -24,9 +24,9 @@ struct PlatformServices::Owned {
     std::unique_ptr<TunePlayer> tunes;
     std::unique_ptr<ProcessControl> recordedProcessControl;
     std::unique_ptr<DesktopWindows> recordedWindows;
-    common::DialogPrompter prompter;
-    common::DialogFileChooser files;
-    common::CurlHttpFetcher http;
+    platform::DialogPrompter prompter;
+    platform::DialogFileChooser files;
+    platform::CurlHttpFetcher http;
 };
 
 PlatformServices::PlatformServices(const common::Settings& settings)

@@ -1,9 +1,6 @@
 #pragma once
 
 namespace corvella::common {
-class Prompter;
-class FileChooser;
-class HttpFetcher;
 struct Settings;
 } // namespace corvella::common
 
@@ -11,6 +8,9 @@ namespace corvella::platform {
 
 class Launcher;
 class ProcessTable;
+class Prompter;
+class FileChooser;
+class HttpFetcher;
 class PowerControl;
 class ClockSetter;
 class DesktopWindows;
@@ -27,9 +27,9 @@ class FileTree;
 struct Services {
     Launcher* launcher = nullptr;
     ProcessTable* processes = nullptr;
-    common::Prompter* prompter = nullptr;
-    common::FileChooser* files = nullptr;
-    common::HttpFetcher* http = nullptr;
+    Prompter* prompter = nullptr;
+    FileChooser* files = nullptr;
+    HttpFetcher* http = nullptr;
     const common::Settings* settings = nullptr;
     PowerControl* power = nullptr;
     ClockSetter* clock = nullptr;

@@ -1,13 +1,13 @@
 #include "tasks/task_window.h"
 
-#include "common/file_chooser.h"
 #include "common/period_timer.h"
 #include "common/placed_widget.h"
-#include "common/prompter.h"
 #include "platform/desktop_windows.h"
+#include "platform/file_chooser.h"
 #include "platform/launcher.h"
 #include "platform/power.h"
 #include "platform/process_control.h"
+#include "platform/prompter.h"
 #include "platform/tune_player.h"
 #include "tasks/docking.h"
 #include "tasks/program_closing.h"
@@ -243,8 +243,8 @@ void TaskWindow::warn(const std::string& text, bool warningIcon)
     setAlwaysOnTop(false);
     services_.prompter->show(
         {text, warningIcon ? "警告..." : "信息：",
-         warningIcon ? common::MessageIcon::Warning : common::MessageIcon::None,
-         common::MessageButtons::Ok});
+         warningIcon ? platform::MessageIcon::Warning : platform::MessageIcon::None,
+         platform::MessageButtons::Ok});
     setAlwaysOnTop(true);
 }
 
@@ -284,7 +284,7 @@ void TaskWindow::checkTimeBox(QLineEdit* box, int bound)
     setAlwaysOnTop(false);
     services_.prompter->show(
         {"超出时间范围，请重新输入！\r\n时间范围是：0--" + std::to_string(bound), "信息：",
-         common::MessageIcon::None, common::MessageButtons::Ok});
+         platform::MessageIcon::None, platform::MessageButtons::Ok});
     box->clear();
     box->setFocus();
     setAlwaysOnTop(true);

@@ -1,9 +1,9 @@
 #include "updatecheck/startup_check.h"
 
-#include "common/http_fetch.h"
-#include "common/prompter.h"
 #include "common/settings.h"
+#include "platform/http_fetch.h"
 #include "platform/launcher.h"
+#include "platform/prompter.h"
 #include "platform/system.h"
 #include "updatecheck/address_store.h"
 #include "updatecheck/manifest.h"
@@ -85,7 +85,7 @@ StartupCheckOutcome StartupCheck::offer(const std::string& manifest)
     if (!services_.launcher->startProgram(
             location_.file(platform::programFileName(updaterFileName)),
             {launchWord, launchToken})) {
-        services_.prompter->inform(updaterNotStartedMessage, common::MessageIcon::Error);
+        services_.prompter->inform(updaterNotStartedMessage, platform::MessageIcon::Error);
         return StartupCheckOutcome::Continue;
     }
     return StartupCheckOutcome::EndProgram;

@@ -1,6 +1,6 @@
 #include "updater/request_form.h"
 
-#include "common/http_fetch.h"
+#include "platform/http_fetch.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -31,7 +31,7 @@ constexpr std::size_t smallestReadBlock = 100 * 1024;
 } // namespace
 
 RequestForm::RequestForm(const DownloadParameters& parameters)
-    : url_(common::requestUrl(trimBlanks(parameters.source))), referer_(refererOf(url_)),
+    : url_(platform::requestUrl(trimBlanks(parameters.source))), referer_(refererOf(url_)),
       headers_(fixedHeaders()), connectTimeoutMs_(std::max(parameters.connectTimeoutMs, 1L)),
       // curl measures a stall in whole seconds.
       stallSeconds_(std::max((parameters.receiveTimeoutMs + 999) / 1000, 1L)),

@@ -1,9 +1,9 @@
 #include "updater/updater_run.h"
 
-#include "common/prompter.h"
 #include "common/run_location.h"
 #include "common/settings.h"
 #include "platform/folder_lock.h"
+#include "platform/prompter.h"
 #include "platform/services.h"
 #include "updatecheck/interrupted_update.h"
 #include "updatecheck/update_ini.h"
@@ -32,14 +32,14 @@ int runUpdater(platform::Services& services, const common::RunLocation& location
     // Held to the end: a second updater must never download or install over this one.
     const auto lock = platform::tryLockFolder(location.directory);
     if (!lock) {
-        services.prompter->inform(anotherUpdaterMessage, common::MessageIcon::Warning);
+        services.prompter->inform(anotherUpdaterMessage, platform::MessageIcon::Warning);
         return 1;
     }
     const InstallRequest request{location.directory, location.executableName,
                                  updatecheck::recordedProgramName(location.file("update.ini"))};
     const auto recovered = updatecheck::finishInterruptedUpdate(location.directory);
     if (!recovered.message.empty())
-        services.prompter->inform(recovered.message, common::MessageIcon::Warning);
+        services.prompter->inform(recovered.message, platform::MessageIcon::Warning);
     if (recovered.result == updatecheck::RecoveryOutcome::Result::Finished) {
         // The update the user asked for earlier is in place now; that is all there is to do.
         startProgramAgain(request, *services.processes, *services.launcher);
@@ -66,7 +66,7 @@ int runUpdater(platform::Services& services, const common::RunLocation& location
             &session, &UpdateSession::ended, &window, [&](bool installed, const QString& message) {
                 ended = true;
                 if (!installed) {
-                    services.prompter->inform(message.toStdString(), common::MessageIcon::Error);
+                    services.prompter->inform(message.toStdString(), platform::MessageIcon::Error);
                     startProgramAgain(request, *services.processes, *services.launcher);
                 }
                 QCoreApplication::exit(installed ? 0 : 1);

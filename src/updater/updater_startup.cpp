@@ -1,9 +1,9 @@
 #include "updater/updater_startup.h"
 
-#include "common/http_fetch.h"
-#include "common/prompter.h"
 #include "common/run_location.h"
 #include "common/settings.h"
+#include "platform/http_fetch.h"
+#include "platform/prompter.h"
 #include "updatecheck/address_store.h"
 #include "updatecheck/manifest.h"
 #include "updatecheck/package_promise.h"
@@ -48,13 +48,13 @@ std::string trimmedBlanks(const std::string& text)
 } // namespace
 
 UpdaterStart prepareUpdater(const common::RunLocation& location, const common::Settings& settings,
-                            common::HttpFetcher& http, common::Prompter& prompter,
+                            platform::HttpFetcher& http, platform::Prompter& prompter,
                             const std::vector<std::string>& arguments)
 {
     const auto manifestUrl =
         updatecheck::readManifestUrl(location.file("address.dll"), settings.addressPassword);
     if (const auto* failure = std::get_if<updatecheck::AddressFailure>(&manifestUrl)) {
-        prompter.inform(addressFailureMessage(*failure), common::MessageIcon::Error);
+        prompter.inform(addressFailureMessage(*failure), platform::MessageIcon::Error);
         return {};
     }
 
@@ -65,29 +65,29 @@ UpdaterStart prepareUpdater(const common::RunLocation& location, const common::S
     start.promise = updatecheck::manifestPromise(manifest);
 
     if (!updatecheck::acceptsArguments(arguments)) {
-        prompter.inform(refusedCommandLineMessage, common::MessageIcon::Error);
+        prompter.inform(refusedCommandLineMessage, platform::MessageIcon::Error);
         return {};
     }
     // From here on every ending brings the launcher back.
-    const auto stop = [&prompter](const std::string& message, common::MessageIcon icon) {
+    const auto stop = [&prompter](const std::string& message, platform::MessageIcon icon) {
         prompter.inform(message, icon);
         UpdaterStart stopped;
         stopped.startProgramAgain = true;
         return stopped;
     };
     if (manifest.empty())
-        return stop(unreachableMessage, common::MessageIcon::Error);
+        return stop(unreachableMessage, platform::MessageIcon::Error);
     if (start.packageUrl.empty())
-        return stop(noPackageMessage, common::MessageIcon::Error);
+        return stop(noPackageMessage, platform::MessageIcon::Error);
     // The launcher asks only when the manifest names a newer version; a manifest changed since,
     // to offer an older release, is not followed.
     const std::string installed = updatecheck::recordedProgramVersion(location.file("update.ini"));
     if (!installed.empty() && !updatecheck::offersUpdate(start.promise.version, installed))
         return stop(notNewerMessage(start.promise.version, installed),
-                    common::MessageIcon::Information);
+                    platform::MessageIcon::Information);
     if (const auto verdict = verifiability(start.promise, settings.updatePublicKey);
         verdict != PackageVerdict::Verified)
-        return stop(verdictMessage(verdict), common::MessageIcon::Error);
+        return stop(verdictMessage(verdict), platform::MessageIcon::Error);
     start.proceed = true;
     return start;
 }

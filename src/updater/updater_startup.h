@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-namespace corvella::common {
+namespace corvella::platform {
 class HttpFetcher;
 class Prompter;
+} // namespace corvella::platform
+namespace corvella::common {
 struct RunLocation;
 struct Settings;
 } // namespace corvella::common
@@ -34,7 +36,7 @@ struct UpdaterStart {
 // reached only once the address store has been read; the arguments are checked only after the
 // manifest was fetched.
 UpdaterStart prepareUpdater(const common::RunLocation& location, const common::Settings& settings,
-                            common::HttpFetcher& http, common::Prompter& prompter,
+                            platform::HttpFetcher& http, platform::Prompter& prompter,
                             const std::vector<std::string>& arguments);
 
 } // namespace corvella::updater

@@ -181,11 +181,11 @@ TEST_F(CleanerWindowTest, CleaningRightAfterOpeningCarriesOutTheFourTickedKindsI
     EXPECT_THAT(calls, Each(Field(&Call::busyCursor, true)));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     ASSERT_EQ(prompter.shown().size(), 1u);
-    const common::Message& message = prompter.shown()[0];
+    const platform::Message& message = prompter.shown()[0];
     EXPECT_EQ(message.text, "清理垃圾文件完成");
     EXPECT_EQ(message.title, "清理信息：");
-    EXPECT_EQ(message.icon, common::MessageIcon::Information);
-    EXPECT_EQ(message.buttons, common::MessageButtons::Ok);
+    EXPECT_EQ(message.icon, platform::MessageIcon::Information);
+    EXPECT_EQ(message.buttons, platform::MessageButtons::Ok);
     ASSERT_FALSE(window.isNull());
     for (const RowLayout& row : rowLayout) {
         SCOPED_TRACE(row.kind);

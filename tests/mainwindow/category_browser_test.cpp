@@ -9,10 +9,10 @@
 namespace corvella::mainwindow {
 namespace {
 
-using common::MessageAnswer;
-using common::MessageIcon;
 using corvella::testing::Entry;
 using corvella::testing::RunFolder;
+using platform::MessageAnswer;
+using platform::MessageIcon;
 using ::testing::ElementsAre;
 
 struct Item {
@@ -217,7 +217,7 @@ TEST_F(CategoryBrowserTest, DeleteAsksFirstAndRemovesEveryEntryOfThatName)
     browser.deleteSelected();
     ASSERT_EQ(prompter.shown().size(), 1u);
     EXPECT_EQ(prompter.shown()[0].text, "确定要删除 Xeyes 吗 ?");
-    EXPECT_EQ(prompter.shown()[0].buttons, common::MessageButtons::OkCancel);
+    EXPECT_EQ(prompter.shown()[0].buttons, platform::MessageButtons::OkCancel);
     EXPECT_EQ(run.rows().size(), 7u);
 
     prompter.answerNext(MessageAnswer::Ok);

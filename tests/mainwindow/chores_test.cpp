@@ -1,12 +1,12 @@
 #include "cleaner/cleaner_window_names.h"
 #include "common/gbk.h"
-#include "common/http_fetch.h"
 #include "common/period_timer.h"
 #include "mainwindow/about_window_names.h"
 #include "mainwindow/banner.h"
 #include "mainwindow/launcher_fixture.h"
 #include "mainwindow/main_window_names.h"
 #include "mainwindow/toolbar_commands.h"
+#include "platform/http_fetch.h"
 #include "support/loopback_server.h"
 #include "tasks/task_window_names.h"
 
@@ -22,8 +22,8 @@ namespace {
 
 namespace name = mainWindowName;
 
-using common::MessageAnswer;
 using corvella::testing::findNamed;
+using platform::MessageAnswer;
 using platform::PowerAction;
 using ::testing::ElementsAre;
 
@@ -79,7 +79,7 @@ TEST_F(ChoresTest, PowerOffAndRestartAskFirst)
     EXPECT_THAT(prompter.texts(), ElementsAre("  确定现在关闭计算机吗", "  确定现在关闭计算机吗",
                                               "  确定现在重启计算机吗"));
     EXPECT_EQ(prompter.shown()[0].title, "提示：");
-    EXPECT_EQ(prompter.shown()[0].buttons, common::MessageButtons::OkCancel);
+    EXPECT_EQ(prompter.shown()[0].buttons, platform::MessageButtons::OkCancel);
     EXPECT_THAT(
         power.requests,
         ElementsAre(platform::testing::FakePowerControl::Request{PowerAction::PowerOff, true},
@@ -239,7 +239,7 @@ protected:
             response.set_content(page, "text/html");
         });
     }};
-    common::CurlHttpFetcher realHttp{{2, 5}};
+    platform::CurlHttpFetcher realHttp{{2, 5}};
 };
 
 TEST_F(TimeSyncTest, SetsTheClockFromTheTimePageAndSaysSo)
@@ -249,7 +249,7 @@ TEST_F(TimeSyncTest, SetsTheClockFromTheTimePageAndSaysSo)
     EXPECT_THAT(clock.requested, ElementsAre(common::LocalDateTime{2010, 4, 15, 9, 5, 7}));
     ASSERT_THAT(prompter.texts(), ElementsAre("与国家授时中心同步时间完成"));
     EXPECT_EQ(prompter.shown()[0].title, "校时完成：");
-    EXPECT_EQ(prompter.shown()[0].icon, common::MessageIcon::Information);
+    EXPECT_EQ(prompter.shown()[0].icon, platform::MessageIcon::Information);
 }
 
 TEST_F(TimeSyncTest, ATimeThatDoesNotConvertLeavesTheClockButIsReportedDone)
@@ -287,7 +287,7 @@ TEST_F(TimeSyncTest, AClockTheSystemRefusesToSetIsReportedAsRefusedAndWhy)
         press(name::timeSyncButton);
         ASSERT_THAT(prompter.texts(), ElementsAre(c.text));
         EXPECT_EQ(prompter.shown()[0].title, "网络校时：");
-        EXPECT_EQ(prompter.shown()[0].icon, common::MessageIcon::Warning);
+        EXPECT_EQ(prompter.shown()[0].icon, platform::MessageIcon::Warning);
     }
     EXPECT_EQ(clock.requested.size(), std::size(cases));
 }

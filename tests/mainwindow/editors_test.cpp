@@ -22,8 +22,8 @@ namespace {
 
 namespace name = mainWindowName;
 
-using common::MessageIcon;
 using corvella::testing::findNamed;
+using platform::MessageIcon;
 using ::testing::ElementsAre;
 namespace program = intake::programEditorName;
 namespace website = intake::websiteEditorName;

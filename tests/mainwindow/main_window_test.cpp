@@ -30,9 +30,9 @@ namespace {
 
 namespace name = mainWindowName;
 
-using common::MessageIcon;
 using corvella::testing::findNamed;
 using corvella::testing::RunFolder;
+using platform::MessageIcon;
 using ::testing::ElementsAre;
 
 using MainWindowTest = corvella::testing::LauncherTest;
@@ -278,7 +278,7 @@ TEST_F(MainWindowTest, KeysDoWhatTheButtonsAndTheMenuDo)
     QTest::keyClick(&list(), Qt::Key_Return);
     EXPECT_THAT(launcher.runs, ElementsAre("xclock"));
 
-    prompter.answerNext(common::MessageAnswer::Cancel);
+    prompter.answerNext(platform::MessageAnswer::Cancel);
     QTest::keyClick(&list(), Qt::Key_Delete);
     EXPECT_THAT(prompter.texts(), ElementsAre("确定要删除 时钟 吗 ?"));
     EXPECT_EQ(prompter.shown()[0].title, "信息：");

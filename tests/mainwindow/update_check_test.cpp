@@ -1,6 +1,6 @@
 #include "common/gbk.h"
-#include "common/http_fetch.h"
 #include "mainwindow/launcher_fixture.h"
+#include "platform/http_fetch.h"
 #include "support/loopback_server.h"
 #include "updatecheck/address_store.h"
 #include "updatecheck/startup_check.h"
@@ -18,7 +18,7 @@
 namespace corvella::mainwindow {
 namespace {
 
-using common::MessageAnswer;
+using platform::MessageAnswer;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -81,7 +81,7 @@ protected:
             response.set_content(body, "text/xml");
         });
     }};
-    common::CurlHttpFetcher realHttp{{2, 5}};
+    platform::CurlHttpFetcher realHttp{{2, 5}};
 };
 
 TEST_F(UpdateCheckTest, ANewerVersionIsOfferedAndAcceptingStartsTheUpdater)
@@ -96,7 +96,7 @@ TEST_F(UpdateCheckTest, ANewerVersionIsOfferedAndAcceptingStartsTheUpdater)
     EXPECT_EQ(prompter.shown()[0].text,
               "发现有新的版本可以更新，本次更新了如下内容：\r\n\r\n更快的启动\r\n修复图标");
     EXPECT_EQ(prompter.shown()[0].title, "更新信息:");
-    EXPECT_EQ(prompter.shown()[0].buttons, common::MessageButtons::OkCancel);
+    EXPECT_EQ(prompter.shown()[0].buttons, platform::MessageButtons::OkCancel);
     ASSERT_EQ(launcher.runs.size(), 1u);
     // The updater gets its path as it is, whatever bytes it holds; written down here quoted.
     EXPECT_EQ(launcher.runs[0], "\"" + run.folder.file("update") + "\" 在线升级器 lumiv2009106");
@@ -197,7 +197,7 @@ TEST_F(UpdateCheckTest, AnUpdaterThatCannotStartIsSaidOnceAndTheLauncherGoesOn)
     EXPECT_TRUE(outcome.running);
     ASSERT_EQ(prompter.shown().size(), 2u);
     EXPECT_EQ(prompter.shown()[1].text, updatecheck::updaterNotStartedMessage);
-    EXPECT_EQ(prompter.shown()[1].icon, common::MessageIcon::Error);
+    EXPECT_EQ(prompter.shown()[1].icon, platform::MessageIcon::Error);
     EXPECT_THAT(captions(), ElementsAre("终端", "时钟"));
 }
 

@@ -322,7 +322,7 @@ TEST_F(TaskWindowTest, LeavesTheTopForAMessageAndReturnsAsTheSameNativeWindow)
     ASSERT_NE(handle, nullptr);
     EXPECT_TRUE(handle->flags() & Qt::WindowStaysOnTopHint);
     std::vector<bool> onTopWhileShown;
-    prompter.whileShown = [&](const common::Message&) {
+    prompter.whileShown = [&](const platform::Message&) {
         onTopWhileShown.push_back(handle->flags().testFlag(Qt::WindowStaysOnTopHint));
     };
 

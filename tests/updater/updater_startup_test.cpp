@@ -150,7 +150,7 @@ TEST_F(UpdaterStartup, RefusesForeignArgumentsOnlyAfterFetchingTheManifest)
         ASSERT_EQ(prompter.shown().size(), 1U);
         EXPECT_EQ(prompter.shown()[0].text, "程序调用参数错误！");
         EXPECT_EQ(prompter.shown()[0].title, "信息：");
-        EXPECT_EQ(prompter.shown()[0].icon, common::MessageIcon::Error);
+        EXPECT_EQ(prompter.shown()[0].icon, platform::MessageIcon::Error);
     }
 }
 
@@ -177,7 +177,7 @@ TEST_F(UpdaterStartup, AddressStoreFailuresNameTheCauseAndReachNoNetwork)
         EXPECT_TRUE(http.requested.empty()) << c.name;
         ASSERT_EQ(prompter.shown().size(), 1U) << c.name;
         EXPECT_NE(prompter.shown()[0].text.find(c.cause), std::string::npos) << c.name;
-        EXPECT_EQ(prompter.shown()[0].icon, common::MessageIcon::Error);
+        EXPECT_EQ(prompter.shown()[0].icon, platform::MessageIcon::Error);
     }
 }
 

@@ -2,13 +2,13 @@
 
 namespace corvella::platform::testing {
 
-common::MessageAnswer ScriptedPrompter::show(const common::Message& message)
+platform::MessageAnswer ScriptedPrompter::show(const platform::Message& message)
 {
     shown_.push_back(message);
     if (whileShown)
         whileShown(message);
     if (answers_.empty())
-        return common::MessageAnswer::Ok;
+        return platform::MessageAnswer::Ok;
     const auto answer = answers_.front();
     answers_.pop_front();
     return answer;

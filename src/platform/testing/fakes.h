@@ -1,15 +1,15 @@
 #pragma once
 
 #include "common/ascii_case.h"
-#include "common/file_chooser.h"
-#include "common/http_fetch.h"
-#include "common/prompter.h"
 #include "platform/clock_setter.h"
 #include "platform/desktop_windows.h"
+#include "platform/file_chooser.h"
+#include "platform/http_fetch.h"
 #include "platform/launcher.h"
 #include "platform/power.h"
 #include "platform/process_control.h"
 #include "platform/process_table.h"
+#include "platform/prompter.h"
 #include "platform/tune_player.h"
 #include "platform/user_identity.h"
 
@@ -23,27 +23,27 @@
 namespace corvella::platform::testing {
 
 // Answers message boxes from a script (OK when the script is empty) and keeps what was shown.
-class ScriptedPrompter final : public common::Prompter {
+class ScriptedPrompter final : public platform::Prompter {
 public:
-    common::MessageAnswer show(const common::Message& message) override;
+    platform::MessageAnswer show(const platform::Message& message) override;
 
-    void answerNext(common::MessageAnswer answer) { answers_.push_back(answer); }
-    const std::vector<common::Message>& shown() const { return shown_; }
+    void answerNext(platform::MessageAnswer answer) { answers_.push_back(answer); }
+    const std::vector<platform::Message>& shown() const { return shown_; }
     std::vector<std::string> texts() const;
     void clear() { shown_.clear(); }
     // Runs while each message is up, to look at the program as the user sees it then.
-    std::function<void(const common::Message&)> whileShown;
+    std::function<void(const platform::Message&)> whileShown;
 
 private:
-    std::deque<common::MessageAnswer> answers_;
-    std::vector<common::Message> shown_;
+    std::deque<platform::MessageAnswer> answers_;
+    std::vector<platform::Message> shown_;
 };
 
 // Answers open-file dialogs from a script (cancel when the script is empty), keeping the
 // requests.
-class ScriptedFileChooser final : public common::FileChooser {
+class ScriptedFileChooser final : public platform::FileChooser {
 public:
-    std::optional<std::string> chooseFile(const common::FileRequest& request) override
+    std::optional<std::string> chooseFile(const platform::FileRequest& request) override
     {
         requests.push_back(request);
         if (answers.empty())
@@ -54,7 +54,7 @@ public:
     }
 
     std::deque<std::optional<std::string>> answers;
-    std::vector<common::FileRequest> requests;
+    std::vector<platform::FileRequest> requests;
 };
 
 // Keeps the requests instead of starting anything.
@@ -84,7 +84,7 @@ public:
 };
 
 // Serves bodies by URL; unknown URLs give the empty text, as a failed fetch does.
-class FakeHttpFetcher final : public common::HttpFetcher {
+class FakeHttpFetcher final : public platform::HttpFetcher {
 public:
     std::string fetch(const std::string& url) override;
 

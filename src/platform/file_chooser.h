@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace corvella::common {
+namespace corvella::platform {
 
 struct FileRequest {
     std::string filter;        // "description|pattern;pattern", empty: every file
@@ -27,4 +27,4 @@ public:
 // "图标文件|*.ico;*.exe" in the dialog's own form: "图标文件 (*.ico *.exe)".
 std::string dialogFilter(const std::string& filter);
 
-} // namespace corvella::common
+} // namespace corvella::platform

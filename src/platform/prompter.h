@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace corvella::common {
+namespace corvella::platform {
 
 enum class MessageIcon { None, Error, Warning, Information };
 enum class MessageButtons { Ok, OkCancel };
@@ -41,4 +41,4 @@ public:
     MessageAnswer show(const Message& message) override;
 };
 
-} // namespace corvella::common
+} // namespace corvella::platform

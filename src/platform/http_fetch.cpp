@@ -1,4 +1,4 @@
-#include "common/http_fetch.h"
+#include "platform/http_fetch.h"
 
 #include "common/curl_handles.h"
 
@@ -6,11 +6,11 @@
 #include <curl/curl.h>
 #include <memory>
 
-namespace corvella::common {
+namespace corvella::platform {
 
 namespace {
 
-HeaderList requestHeaders()
+common::HeaderList requestHeaders()
 {
     // The page must come from the server, never from a cache on the way.
     curl_slist* list = nullptr;
@@ -20,7 +20,7 @@ HeaderList requestHeaders()
             break;
         list = longer;
     }
-    return HeaderList(list);
+    return common::HeaderList(list);
 }
 
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target)
@@ -39,13 +39,13 @@ CurlHttpFetcher::CurlHttpFetcher(HttpTimeouts timeouts) : timeouts_(timeouts) {}
 
 std::string CurlHttpFetcher::fetch(const std::string& url)
 {
-    const CurlGlobal global;
+    const common::CurlGlobal global;
     if (!global.ready())
         return {};
-    const EasyHandle easy(curl_easy_init());
+    const common::EasyHandle easy(curl_easy_init());
     if (!easy)
         return {};
-    const HeaderList headers = requestHeaders();
+    const common::HeaderList headers = requestHeaders();
     const std::string target = requestUrl(url);
     std::string body;
 
@@ -78,4 +78,4 @@ std::string requestUrl(const std::string& url)
     return url.substr(0, url.find('#'));
 }
 
-} // namespace corvella::common
+} // namespace corvella::platform

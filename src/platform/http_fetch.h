@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-namespace corvella::common {
+namespace corvella::platform {
 
 // One GET that returns whatever body bytes arrived; a failure gives what was read so far,
 // the empty text when nothing was. The status code is not looked at.
@@ -35,4 +35,4 @@ private:
 // The URL as it is sent: cut at its first '#'.
 std::string requestUrl(const std::string& url);
 
-} // namespace corvella::common
+} // namespace corvella::platform

@@ -1,9 +1,9 @@
-#include "common/file_chooser.h"
+#include "platform/file_chooser.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 
-namespace corvella::common {
+namespace corvella::platform {
 
 namespace {
 constexpr const char* desktopPictures = "图片 (*.png *.svg *.xpm *.desktop)";
@@ -44,4 +44,4 @@ std::optional<std::string> DialogFileChooser::chooseFile(const FileRequest& requ
     return chosen.toStdString();
 }
 
-} // namespace corvella::common
+} // namespace corvella::platform

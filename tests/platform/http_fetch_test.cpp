@@ -1,4 +1,4 @@
-#include "common/http_fetch.h"
+#include "platform/http_fetch.h"
 #include "support/loopback_server.h"
 #include "support/temp_folder.h"
 
@@ -12,9 +12,9 @@
 #include <mutex>
 #include <thread>
 
-using corvella::common::CurlHttpFetcher;
-using corvella::common::HttpTimeouts;
-using corvella::common::requestUrl;
+using corvella::platform::CurlHttpFetcher;
+using corvella::platform::HttpTimeouts;
+using corvella::platform::requestUrl;
 using corvella::testing::LoopbackServer;
 
 namespace {

@@ -1,9 +1,9 @@
-#include "common/prompter.h"
+#include "platform/prompter.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace corvella::common {
+namespace corvella::platform {
 
 namespace {
 QMessageBox::Icon toQt(MessageIcon icon)
@@ -37,4 +37,4 @@ MessageAnswer DialogPrompter::show(const Message& message)
     return box.exec() == QMessageBox::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
 }
 
-} // namespace corvella::common
+} // namespace corvella::platform
