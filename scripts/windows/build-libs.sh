@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the libraries besides Qt from Debian's sources, static, into one prefix of the
 # cache: libtomcrypt + SQLCipher (no OpenSSL), libsodium, minizip, pugixml, libcurl with
-# Schannel (TLS from Windows itself) and GoogleTest for the tests. zlib is Debian's
+# Schannel (TLS from Windows itself), GoogleTest and cpp-httplib for the tests. zlib is Debian's
 # libz-mingw-w64-dev. Does nothing when this recipe's prefix is already there.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
@@ -99,14 +99,15 @@ cmake_static "$src" "$work/curl-build" -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL
 src=$(unpack googletest)
 cmake_static "$src" "$work/googletest-build" -Dgtest_disable_pthreads=OFF
 
-# cpp-httplib is one header (Debian's, of scripts/deps.sh); the tests' loopback servers use it
-# on Windows too, without TLS.
-cp /usr/include/httplib.h "$win_libs/include/"
+# cpp-httplib for the tests' loopback servers, without TLS. Debian's binary package splits it
+# into a header and a Linux library; its source holds the single header with all the code.
+src=$(unpack cpp-httplib)
+cp "$src/httplib.h" "$win_libs/include/"
 cat >"$win_libs/lib/pkgconfig/cpp-httplib.pc" <<PC
 prefix=$win_libs
 Name: cpp-httplib
 Description: A C++ HTTP library in one header
-Version: 0.11
+Version: 0.11.4
 Libs: -lws2_32 -lcrypt32
 Cflags: -I\${prefix}/include
 PC

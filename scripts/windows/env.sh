@@ -8,6 +8,6 @@ win_toolchain=$win_top/cmake/mingw-w64-x86_64.cmake
 
 qtbase_version=6.4.2+dfsg-10
 qtbase_key=qtbase-$qtbase_version-r1
-libs_key=libs-r1
+libs_key=libs-r2
 win_qt=$win_cache/$qtbase_key
 win_libs=$win_cache/$libs_key

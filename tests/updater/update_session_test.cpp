@@ -46,7 +46,7 @@ class UpdateSessionTest : public ::testing::Test {
 protected:
     UpdatePlan planFor(const std::string& url, const PackagePromise& promise) const
     {
-        return {url, promise, maker.publicHex(), {run.path(), "update", "MyLauncher"}};
+        return {url, promise, maker.publicHex(), {run.path().string(), "update", "MyLauncher"}};
     }
     fs::path package() const { return fs::path(run.path()) / packageFileName; }
 
