@@ -23,6 +23,14 @@ if [ -z "${WINEPREFIX:-}" ]; then
   wine_start
 fi
 
+# CMake's cache remembers where it found each library: a new dependency recipe starts it afresh
+# (ccache keeps the compiling cheap).
+deps_stamp="$qtbase_key $libs_key"
+if [ "$(cat "$build/.deps-key" 2>/dev/null)" != "$deps_stamp" ]; then
+  rm -f "$build/CMakeCache.txt"
+  mkdir -p "$build"
+  echo "$deps_stamp" >"$build/.deps-key"
+fi
 cmake -S "$win_top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$win_qt/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$win_toolchain" \
