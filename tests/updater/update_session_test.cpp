@@ -177,7 +177,7 @@ protected:
         return code;
     }
 
-    common::RunLocation location{run.path(), "update"};
+    common::RunLocation location{run.path().string(), "update"};
     common::Settings settings;
     platform::testing::FakeHttpFetcher http;
     platform::testing::ScriptedPrompter prompter;
