@@ -20,6 +20,10 @@ gcc_dir=$(dirname "$($win_triplet-g++-posix -print-libgcc-file-name)")
   WINEPATH="$(winepath -w "$win_qt/bin");$(winepath -w "$gcc_dir");$(winepath -w "/usr/$win_triplet/lib")" \
   WINEQT_QPA_PLATFORM=minimal ctest --output-on-failure -j "$win_jobs" --timeout 300)
 
+# That server has no display; the end-to-end programs need Xvfb's, so the first of them starts
+# a new one inside xvfb-run.
+wineserver -k || true
+wineserver -w || true
 for script in "$win_top"/tests/wine/*.sh; do
   echo "== $(basename "$script")"
   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
