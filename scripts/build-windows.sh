@@ -37,6 +37,9 @@ cmake -S "$win_top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)" \
   -DCORVELLA_BUILD_BENCH=OFF -DCMAKE_INSTALL_PREFIX="$dist" "$@"
 cmake --build "$build" -j "$win_jobs"
+# The tests load Qt from its own folder: its Chinese texts go where Qt looks for them there.
+mkdir -p "$win_qt/translations"
+cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$win_qt/translations/" 2>/dev/null || true
 
 # The run folder: what the programs load first, so that the tools can run while installing.
 rm -rf "$dist"

@@ -121,10 +121,10 @@ std::string refererOf(std::string_view source)
 std::string numberedName(const std::string& path, int number)
 {
     const std::filesystem::path original(path);
-    std::filesystem::path numbered = original.parent_path();
-    numbered /= original.stem().string() + "(" + std::to_string(number) + ")" +
-                original.extension().string();
-    return numbered.string();
+    // The folder stays as the user wrote it, separators and all: only the file name changes.
+    const std::string folder = path.substr(0, path.size() - original.filename().string().size());
+    return folder + original.stem().string() + "(" + std::to_string(number) + ")" +
+           original.extension().string();
 }
 
 } // namespace corvella::updater

@@ -1,6 +1,7 @@
 #include "common/settings.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <gtest/gtest.h>
 #include <map>
@@ -69,7 +70,8 @@ TEST(Settings, RecordingOnlyForTheExactPlatformName)
 
 TEST(Settings, FromEnvironmentReadsTheProcessEnvironment)
 {
-    qputenv("CORVELLA_RECORD_FILE", QByteArray("记录.txt"));
+    // qputenv takes the system's 8-bit code page: UTF-8 here, a GBK one on a Chinese Windows.
+    qputenv("CORVELLA_RECORD_FILE", QStringLiteral("记录.txt").toLocal8Bit());
     qunsetenv("CORVELLA_PLATFORM");
     const Settings s = Settings::fromEnvironment();
     qunsetenv("CORVELLA_RECORD_FILE");

@@ -43,10 +43,11 @@ protected:
 
     mainwindow::MainWindow& makeWindow()
     {
-        window = std::make_unique<mainwindow::MainWindow>(
-            services, common::RunLocation{run.folder.path().string(), "Corvella"});
+        window = std::make_unique<mainwindow::MainWindow>(services, location());
         return *window;
     }
+
+    common::RunLocation location() const { return {run.folder.path().string(), "Corvella"}; }
 
     QListWidget& list() const
     {

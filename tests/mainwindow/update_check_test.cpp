@@ -1,6 +1,7 @@
 #include "common/gbk.h"
 #include "mainwindow/launcher_fixture.h"
 #include "platform/http_fetch.h"
+#include "platform/system.h"
 #include "support/loopback_server.h"
 #include "updatecheck/address_store.h"
 #include "updatecheck/startup_check.h"
@@ -70,6 +71,13 @@ protected:
             release_.set_value();
     }
 
+    // The updater beside the launcher, by the file name the system gives programs.
+    std::string updaterCommand() const
+    {
+        return "\"" + location().file(corvella::platform::programFileName("update")) +
+               "\" 在线升级器 lumiv2009106";
+    }
+
     std::string body;
     std::promise<void> release_;
     std::shared_future<void> released_;
@@ -99,7 +107,7 @@ TEST_F(UpdateCheckTest, ANewerVersionIsOfferedAndAcceptingStartsTheUpdater)
     EXPECT_EQ(prompter.shown()[0].buttons, platform::MessageButtons::OkCancel);
     ASSERT_EQ(launcher.runs.size(), 1u);
     // The updater gets its path as it is, whatever bytes it holds; written down here quoted.
-    EXPECT_EQ(launcher.runs[0], "\"" + run.folder.file("update") + "\" 在线升级器 lumiv2009106");
+    EXPECT_EQ(launcher.runs[0], updaterCommand());
     // Nothing deletes the running program: the updater replaces it once the new one is ready.
     EXPECT_FALSE(std::filesystem::exists(run.folder.file("tem.vbs")));
 }
@@ -219,8 +227,7 @@ TEST_F(UpdateCheckTest, ASilentServerDoesNotHoldTheWindowBackAndALaterAnswerIsSt
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_EQ(prompter.shown().size(), 1u);
     EXPECT_EQ(prompter.shown()[0].title, "更新信息:");
-    EXPECT_EQ(launcher.runs, std::vector<std::string>{"\"" + run.folder.file("update") +
-                                                      "\" 在线升级器 lumiv2009106"});
+    EXPECT_EQ(launcher.runs, std::vector<std::string>{updaterCommand()});
 }
 
 } // namespace

@@ -315,7 +315,9 @@ TEST(ShellLinkTest, RelativePathIsTakenFromTheLinksFolder)
     const std::string path =
         folder.write("links/App.lnk", makeLink({.relativePath = u"..\\Apps\\app.exe"}));
 
-    EXPECT_EQ(readShellShortcut(path).command, folder.file("Apps/app.exe") + " ");
+    // The link's own "..\\" path comes back in the system's separators.
+    const auto app = std::filesystem::path(folder.file("Apps/app.exe")).make_preferred();
+    EXPECT_EQ(readShellShortcut(path).command, app.string() + " ");
 }
 
 TEST(ShellLinkTest, LnkIsAppendedOnlyWhenThePathLacksIt)
@@ -327,7 +329,9 @@ TEST(ShellLinkTest, LnkIsAppendedOnlyWhenThePathLacksIt)
 
     EXPECT_EQ(readShellShortcut(folder.file("Short")).command, "C:\\a.exe ");
     EXPECT_EQ(readShellShortcut(folder.file("Upper.LNK")).command, "C:\\a.exe ");
-    EXPECT_EQ(readShellShortcut(folder.file("Upper")).command, "");
+    // Where names differ by case alone, "Upper" is not "Upper.LNK"; where they do not, it is.
+    const bool namesHoldCase = !std::filesystem::exists(folder.file("UPPER.lnk"));
+    EXPECT_EQ(readShellShortcut(folder.file("Upper")).command, namesHoldCase ? "" : "C:\\a.exe ");
 }
 
 TEST(ShellLinkTest, UnreadableLinkGivesAnEmptyCommand)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -16,6 +17,12 @@ struct ToolRun {
     std::string errors;
 };
 
+// The tools write text: on Windows their lines end in "\r\n", as every console program's do.
+inline std::string withNewlineEnds(QByteArray text)
+{
+    return text.replace("\r\n", "\n").toStdString();
+}
+
 // Runs a built tool to its end with one setting added to the environment.
 inline ToolRun runTool(const QString& program, const QStringList& arguments, const QString& setting,
                        const QString& value)
@@ -26,8 +33,8 @@ inline ToolRun runTool(const QString& program, const QStringList& arguments, con
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
+    return {process.exitCode(), withNewlineEnds(process.readAllStandardOutput()),
+            withNewlineEnds(process.readAllStandardError())};
 }
 
 } // namespace corvella::testing

@@ -101,6 +101,7 @@ TEST(DownloadPlan, SourcesRefererAndNumberedNames)
     EXPECT_EQ(numberedName("run/temp.zip", 99), "run/temp(99).zip");
     EXPECT_EQ(numberedName("run/package", 2), "run/package(2)");
     EXPECT_EQ(numberedName("temp.zip", 3), "temp(3).zip");
+    EXPECT_EQ(numberedName("C:\\soft\\temp.zip", 4), "C:\\soft\\temp(4).zip");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/zip_fixture.h"
 #include "updatecheck/address_store.h"
 #include "updatecheck/update_ini.h"
+#include "updater/installation.h"
 #include "updater/package_server.h"
 #include "updater/signed_package.h"
 #include "updater/update_session.h"
@@ -30,10 +31,16 @@ using corvella::testing::zipArchive;
 using corvella::testing::zipFile;
 using corvella::testing::zipFolder;
 
+// The updater starts a program by its absolute path, written in the system's separators.
+std::string nativePath(const std::string& path)
+{
+    return fs::path(path).make_preferred().string();
+}
+
 std::string newPackage()
 {
-    return zipArchive({zipFile("Corvella", "new program").withUnixMode(0100755), zipFolder("docs"),
-                       zipFile("docs/a.txt", "new a")});
+    return zipArchive({zipFile(packagedProgramName(), "new program").withUnixMode(0100755),
+                       zipFolder("docs"), zipFile("docs/a.txt", "new a")});
 }
 
 std::string readFile(const fs::path& file)
@@ -203,7 +210,8 @@ TEST_F(WholeUpdaterTest, ClosingTheProgressWindowEndsTheUpdaterWithoutInstalling
     EXPECT_EQ(runWith(bytes, ServerBehaviour::TricklesParts, promiseFor(bytes, maker)), 0);
     EXPECT_TRUE(prompter.shown().empty());
     // The user left the launcher to update it: it comes back.
-    EXPECT_EQ(launcher.runs, std::vector<std::string>{"\"" + location.file("MyLauncher") + "\""});
+    EXPECT_EQ(launcher.runs,
+              std::vector<std::string>{"\"" + nativePath(location.file("MyLauncher")) + "\""});
     EXPECT_FALSE(fs::exists(package()));
     EXPECT_EQ(readFile(location.file("MyLauncher")), "old program");
 }
@@ -221,7 +229,8 @@ TEST_F(WholeUpdaterTest, AFailedUpdateSaysWhyAndStartsTheOldProgramAgain)
     ASSERT_EQ(prompter.shown().size(), 1u);
     EXPECT_EQ(prompter.shown()[0].text, verdictMessage(PackageVerdict::DigestMismatch));
     EXPECT_EQ(readFile(location.file("MyLauncher")), "old program");
-    EXPECT_EQ(launcher.runs, std::vector<std::string>{"\"" + location.file("MyLauncher") + "\""});
+    EXPECT_EQ(launcher.runs,
+              std::vector<std::string>{"\"" + nativePath(location.file("MyLauncher")) + "\""});
 }
 
 } // namespace
