@@ -16,4 +16,9 @@ bool drawSvg(const QByteArray& svg, QImage& canvas)
     return true;
 }
 
+bool drawsSvg()
+{
+    return true;
+}
+
 } // namespace corvella::intake

@@ -9,4 +9,7 @@ namespace corvella::intake {
 // no SVG, or when this build has no SVG renderer (Qt Svg is optional).
 bool drawSvg(const QByteArray& svg, QImage& canvas);
 
+// Whether this build draws SVG at all.
+bool drawsSvg();
+
 } // namespace corvella::intake

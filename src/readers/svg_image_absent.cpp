@@ -9,4 +9,9 @@ bool drawSvg(const QByteArray&, QImage&)
     return false;
 }
 
+bool drawsSvg()
+{
+    return false;
+}
+
 } // namespace corvella::intake

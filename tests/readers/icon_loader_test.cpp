@@ -1,11 +1,13 @@
 #include "readers/icon_fixtures.h"
 #include "readers/icon_loader.h"
+#include "readers/svg_image.h"
 #include "support/temp_folder.h"
 
 #include <QBuffer>
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace corvella::intake {
 namespace {
@@ -73,6 +75,10 @@ TEST(LoadFirstIconTest, EverySourceGivesA32PixelIcon)
     };
     for (const auto& c : cases) {
         const QImage icon = loadFirstIcon(folder.write(c.name, c.bytes));
+        if (std::string_view(c.name).ends_with(".svg") && !drawsSvg()) {
+            EXPECT_TRUE(icon.isNull()) << "a build without SVG shows no icon";
+            continue;
+        }
         ASSERT_EQ(icon.size(), QSize(32, 32)) << c.name;
         const QRgb pixel = centre(icon);
         EXPECT_LE(std::abs(qRed(pixel) - qRed(blue)) + std::abs(qBlue(pixel) - qBlue(blue)), 8)
@@ -107,9 +113,11 @@ TEST(LoadFirstIconTest, NothingThatIsNoIconSourceGivesAnImage)
         {"broken ICO", folder.write("broken.ico", solidIco(32, 0xFF0000FFu).substr(0, 30))},
         {"launcher without Icon", folder.write("a.desktop", "[Desktop Entry]\nName=A\n")},
         {"launcher with a missing icon",
-         folder.write("b.desktop", "[Desktop Entry]\nIcon=" + folder.file("none.png"))},
+         folder.write("b.desktop",
+                      "[Desktop Entry]\nIcon=" + (folder.path() / "none.png").generic_string())},
         {"launcher pointing at itself",
-         folder.write("c.desktop", "[Desktop Entry]\nIcon=" + folder.file("c.desktop"))},
+         folder.write("c.desktop",
+                      "[Desktop Entry]\nIcon=" + (folder.path() / "c.desktop").generic_string())},
         {"launcher with an unknown theme name",
          folder.write("d.desktop", "[Desktop Entry]\nIcon=corvella-no-such-icon-anywhere\n")},
     };
@@ -125,8 +133,10 @@ TEST(LoadFirstIconTest, LauncherGivesTheIconItNames)
                  makePng(32, 32, Qt::magenta));
     const IconSearchPaths theme{{folder.path() / "share" / "icons"}, {}};
 
+    // A launcher's values take '\\' as an escape: paths in it are written with '/'.
     const QImage byPath = loadFirstIcon(
-        folder.write("path.desktop", "[Desktop Entry]\nType=Application\nIcon=" + png + "\n"),
+        folder.write("path.desktop", "[Desktop Entry]\nType=Application\nIcon=" +
+                                         std::filesystem::path(png).generic_string() + "\n"),
         theme);
     const QImage byName = loadFirstIcon(
         folder.write("name.desktop", "[Desktop Entry]\nIcon=corvella-test-app\n"), theme);
