@@ -259,10 +259,27 @@ private:
         if (fs::is_directory(status))
             error = std::make_error_code(std::errc::is_a_directory);
         else
-            fs::remove(target, error);
+            removeEvenIfReadOnly(target, status.permissions(), error);
         if (error)
             return fail("无法替换" + inQuotes(name) + "：" + failureCause(error));
         return std::nullopt;
+    }
+
+    // Windows refuses to remove a read-only file: it is made writable for the removal, and left
+    // as it was if it still cannot go.
+    static void removeEvenIfReadOnly(const fs::path& target, fs::perms permissions,
+                                     std::error_code& error)
+    {
+        if (fs::remove(target, error) || !error ||
+            (permissions & fs::perms::owner_write) != fs::perms::none)
+            return;
+        std::error_code ignored;
+        fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, ignored);
+        if (ignored)
+            return;
+        error.clear();
+        if (!fs::remove(target, error) && error)
+            fs::permissions(target, permissions, fs::perm_options::replace, ignored);
     }
 
     Failure writeData(const Entry& entry, const fs::path& target)

@@ -1,5 +1,6 @@
 #include "intake/drop_rules.h"
 #include "readers/shortcut_readers.h"
+#include "support/host_files.h"
 #include "support/temp_folder.h"
 #include "support/user_locale.h"
 
@@ -295,23 +296,29 @@ TEST(FileDropReadersTest, DropsReadTheFilesTheyName)
               prefill, readers);
     EXPECT_EQ(prefill.websiteAddress, "http://news.example/");
 
+    // Absolute on this system, with slashes: a launcher's values take backslashes as escapes.
+    namespace fs = std::filesystem;
     const auto icon = folder.write("viewer.svg", "<svg/>");
-    const auto viewer = folder.write("viewer.desktop", "[Desktop Entry]\nName=Viewer\n"
-                                                       "Exec=/opt/viewer/view %F\nIcon=" +
-                                                           icon + "\n");
+    const std::string view = folder.path().generic_string() + "/opt/viewer/view";
+    const auto viewer =
+        folder.write("viewer.desktop", "[Desktop Entry]\nName=Viewer\nExec=" + view +
+                                           " %F\nIcon=" + fs::path(icon).generic_string() + "\n");
     const DropOutcome launcher = applyDrop(viewer, prefill, readers);
     EXPECT_EQ(prefill.name, "Viewer");
-    EXPECT_EQ(prefill.programPath, "/opt/viewer/view");
-    EXPECT_EQ(prefill.iconPath, icon);
-    EXPECT_EQ(launcher.placeholderIconSource, icon);
+    EXPECT_EQ(fs::path(prefill.programPath), fs::path(view));
+    EXPECT_EQ(fs::path(prefill.iconPath), fs::path(icon));
+    ASSERT_TRUE(launcher.placeholderIconSource);
+    EXPECT_EQ(fs::path(*launcher.placeholderIconSource), fs::path(icon));
 
-    // A program without an ending counts when this user may execute it.
+    // A program without an ending counts when this user may execute it; Windows has no such
+    // programs, nor execute bits.
     const auto program = folder.write("tool", "#!/bin/sh\n");
     EXPECT_EQ(applyDrop(program, prefill, readers).editor, EditorToOpen::None);
-    std::filesystem::permissions(program, std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
-    EXPECT_EQ(applyDrop(program, prefill, readers).editor, EditorToOpen::Program);
-    EXPECT_EQ(prefill.programPath, program);
+    if (testing::filesHavePosixModesAndLinks()) {
+        fs::permissions(program, fs::perms::owner_exec, fs::perm_options::add);
+        EXPECT_EQ(applyDrop(program, prefill, readers).editor, EditorToOpen::Program);
+        EXPECT_EQ(prefill.programPath, program);
+    }
     EXPECT_EQ(applyDrop(folder.path().string(), prefill, readers).editor, EditorToOpen::None);
 
     applyDrop(folder.write("Broken.lnk", "not a link"), prefill, readers);

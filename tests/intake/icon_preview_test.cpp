@@ -1,6 +1,7 @@
 #include "intake/icon_preview.h"
 #include "readers/icon_fixtures.h"
 #include "readers/icon_group.h"
+#include "readers/svg_image.h"
 #include "support/temp_folder.h"
 #include "support/user_locale.h"
 
@@ -90,11 +91,17 @@ TEST(IconPreviewTest, PicturesAndLaunchersShowAsInTheList)
                                          "fill='#00ff00'/></svg>")},
         {"XPM", folder.write("Dot.xpm", "/* XPM */\nstatic char* d[] = {\"1 1 1 1\", \"a c "
                                         "#00FF00\", \"a\"};\n")},
+        // A launcher's values take backslashes as escapes: a Windows path is written with slashes.
         {"launcher naming a picture",
-         folder.write("app.desktop", "[Desktop Entry]\nExec=app\nIcon=" + png + "\n")},
+         folder.write("app.desktop",
+                      "[Desktop Entry]\nExec=app\nIcon=" + fs::path(png).generic_string() + "\n")},
     };
     for (const auto& c : cases) {
         const QImage image = iconPreview(c.path);
+        if (c.path.ends_with(".svg") && !drawsSvg()) {
+            EXPECT_TRUE(image.isNull()) << "a build without SVG shows no icon";
+            continue;
+        }
         ASSERT_FALSE(image.isNull()) << c.what;
         EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), qRgba(0, 255, 0, 255))
             << c.what;

@@ -4,6 +4,7 @@
 #include "mainwindow/launcher_fixture.h"
 #include "mainwindow/main_window_names.h"
 #include "readers/icon_group.h"
+#include "support/host_files.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -244,17 +245,21 @@ TEST_F(EditorsTest, PreviewsLeaveAUsersOneIcoAndTheFileALinkOfThatNamePointsToUn
     const std::string target = elsewhere.write("precious.txt", "the user's own bytes\n");
     const std::string own = writeIcon("own.ico");
     const std::string ownBytes = corvella::testing::readFile(own);
-    const struct {
+    struct Case {
         const char* what;
         std::function<void(const fs::path&)> place;
         std::string checked;
         std::string bytes;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"a file of the user's", [&](const fs::path& at) { fs::copy_file(own, at); },
          run.folder.file("1.ico"), ownBytes},
-        {"a link to a file elsewhere", [&](const fs::path& at) { fs::create_symlink(target, at); },
-         target, "the user's own bytes\n"},
     };
+    // Windows users cannot make links.
+    if (corvella::testing::filesHavePosixModesAndLinks())
+        cases.push_back({"a link to a file elsewhere",
+                         [&](const fs::path& at) { fs::create_symlink(target, at); }, target,
+                         "the user's own bytes\n"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path scratchName = run.folder.path() / "1.ico";
@@ -342,7 +347,8 @@ TEST_F(EditorsTest, CancelListsTheCategoryAgain)
 // names, and shows it once the launcher is gone.
 TEST_F(EditorsTest, ADroppedLauncherIsStoredWithTheIconFileItNames)
 {
-    const std::string icon = writeIcon("tool.ico");
+    // A launcher's values take backslashes as escapes: a Windows path is written with slashes.
+    const std::string icon = std::filesystem::path(writeIcon("tool.ico")).generic_string();
     const std::string launcher =
         run.folder.write("tool.desktop", "[Desktop Entry]\nType=Application\nName=工具\n"
                                          "Exec=/usr/bin/tool --go %U\nIcon=" +
@@ -366,6 +372,8 @@ TEST_F(EditorsTest, ADroppedLauncherIsStoredWithTheIconFileItNames)
 
 TEST_F(EditorsTest, AProgramWithoutAnEndingOpensTheProgramEditor)
 {
+    if (!corvella::testing::filesHavePosixModesAndLinks())
+        GTEST_SKIP() << "Windows programs have an ending, and its files no execute bits";
     const std::string program = run.folder.write("xterm", "#!/bin/sh\n");
     std::filesystem::permissions(program, std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);

@@ -1,6 +1,7 @@
 #include "readers/icon_fixtures.h"
 #include "readers/icon_loader.h"
 #include "readers/svg_image.h"
+#include "support/host_files.h"
 #include "support/temp_folder.h"
 
 #include <QBuffer>
@@ -150,6 +151,9 @@ TEST(LoadFirstIconTest, LauncherGivesTheIconItNames)
 // A Linux program holds no icon: the launcher that starts it names one, else the generic one.
 TEST(LoadFirstIconTest, AProgramShowsTheIconOfTheLauncherThatStartsIt)
 {
+    if (!corvella::testing::filesHavePosixModesAndLinks())
+        GTEST_SKIP() << "a Windows program holds its own icon; its programs are not told by "
+                        "execute bits, links or desktop launchers";
     const TempFolder folder;
     const std::string elf = std::string("\x7f"
                                         "ELF\x02\x01\x01",
@@ -216,18 +220,17 @@ TEST(ProgramLaunchersTest, TheProgramOfACommandLine)
     const TempFolder folder;
     const std::string tool = folder.write("bin/tool", "x");
     const ProgramLaunchers launchers({{}, {folder.path() / "none", folder.path() / "bin"}});
+    // Absolute on this system, with slashes: a launcher's values take backslashes as escapes.
+    const std::string root = folder.path().generic_string();
+    const std::string editor = root + "/usr/bin/editor";
+    const std::string spaced = root + "/opt/My App/app";
     const struct {
-        const char* command;
+        std::string command;
         std::optional<std::filesystem::path> program;
     } cases[] = {
-        {"tool --go %U", tool},
-        {"/usr/bin/editor %F", "/usr/bin/editor"},
-        {"\"/opt/My App/app\" %u", "/opt/My App/app"},
-        {"env A=1 B=2 tool", tool},
-        {"env", std::nullopt},
-        {"missing-tool", std::nullopt},
-        {"bin/tool", std::nullopt},
-        {"", std::nullopt},
+        {"tool --go %U", tool},     {editor + " %F", editor}, {"\"" + spaced + "\" %u", spaced},
+        {"env A=1 B=2 tool", tool}, {"env", std::nullopt},    {"missing-tool", std::nullopt},
+        {"bin/tool", std::nullopt}, {"", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(launchers.programOf(c.command), c.program) << c.command;

@@ -61,7 +61,11 @@ TEST(DesktopLauncherTest, ExecWithoutFieldCodesNameAndTheIconFileItNames)
     const TempFolder folder;
     const IconSearchPaths icons{.themeBases = {folder.path() / "icons"},
                                 .pixmapFolders = {folder.path() / "pixmaps"}};
-    const auto themeIcon = folder.write("icons/hicolor/32x32/apps/firefox.png", "png");
+    // The theme's file as the system writes its paths.
+    const auto themeIcon =
+        std::filesystem::path(folder.write("icons/hicolor/32x32/apps/firefox.png", "png"))
+            .make_preferred()
+            .string();
     const auto ownIcon = folder.write("own/editor.svg", "<svg/>");
     const auto path =
         folder.write("firefox.desktop", "[Desktop Entry]\nType=Application\nName=Firefox\n"
@@ -88,9 +92,13 @@ TEST(DesktopLauncherTest, ExecWithoutFieldCodesNameAndTheIconFileItNames)
                                                              c.icon + "\n");
         EXPECT_EQ(readDesktopLauncher(named, icons).iconSource, c.file) << c.icon;
     }
-    const auto absolute =
-        folder.write("abs.desktop", "[Desktop Entry]\nExec=x\nIcon=" + ownIcon + "\n");
-    EXPECT_EQ(readDesktopLauncher(absolute, icons).iconSource, ownIcon);
+    // A launcher's values take backslashes as escapes: a Windows path is written with slashes.
+    const auto absolute = folder.write(
+        "abs.desktop",
+        "[Desktop Entry]\nExec=x\nIcon=" + std::filesystem::path(ownIcon).generic_string() + "\n");
+    const auto ownSource = readDesktopLauncher(absolute, icons).iconSource;
+    ASSERT_TRUE(ownSource);
+    EXPECT_EQ(std::filesystem::path(*ownSource), std::filesystem::path(ownIcon));
 
     const ShortcutInfo bare =
         readDesktopLauncher(folder.write("bare.desktop", "[Desktop Entry]\nExec=tool\n"), icons);

@@ -1,4 +1,5 @@
 // The address store: the SQLCipher file through which the updater learns the manifest URL.
+#include "support/host_files.h"
 #include "support/temp_folder.h"
 #include "updatecheck/address_store.h"
 
@@ -59,8 +60,11 @@ TEST_F(AddressStoreTest, CreatedStoreReadsBackAndTakesANewUrl)
     ASSERT_TRUE(createAddressStore(store, password, "http://a.example/soft/vexo.xml"));
     EXPECT_EQ(std::get<std::string>(readManifestUrl(store, password)),
               "http://a.example/soft/vexo.xml");
-    EXPECT_EQ(fs::status(store).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write);
+    // Owner-only where files have modes; Windows' files have none to check.
+    if (corvella::testing::filesHavePosixModesAndLinks()) {
+        EXPECT_EQ(fs::status(store).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+    }
 
     const std::string quoting = "http://b.example/soft/vexo.xml?it's=\"`更新地址`\"";
     ASSERT_TRUE(storeManifestUrl(store, password, quoting));

@@ -1,3 +1,4 @@
+#include "support/host_files.h"
 #include "support/temp_folder.h"
 #include "support/zip_fixture.h"
 #include "updater/package_unpack.h"
@@ -11,6 +12,7 @@ namespace corvella::updater {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::filesHavePosixModesAndLinks;
 using testing::readFile;
 using testing::TempFolder;
 using testing::zipArchive;
@@ -64,9 +66,10 @@ TEST(PackageUnpack, WritesFoldersFilesTimesAndModesInArchiveOrder)
     // An earlier file of the same name that nobody may write to is replaced all the same.
     temp.write("out/docs/a.txt", "old");
     fs::permissions(out / "docs/a.txt", fs::perms::owner_read);
-    // A link in its place is replaced, never written through.
+    // A link in its place is replaced, never written through (Windows users cannot make one).
     temp.write("elsewhere", "untouched");
-    fs::create_symlink(temp.path() / "elsewhere", out / "docs/b.txt");
+    if (filesHavePosixModesAndLinks())
+        fs::create_symlink(temp.path() / "elsewhere", out / "docs/b.txt");
 
     const auto result = unpackPackage(temp.file("package.zip"), out);
 
@@ -77,7 +80,12 @@ TEST(PackageUnpack, WritesFoldersFilesTimesAndModesInArchiveOrder)
     EXPECT_EQ(readFile(out / "deep/er/c.txt"), "no folder entry before me");
     EXPECT_EQ(modifiedAt(out / "docs/a.txt"), localTime(2021, 3, 4, 5, 6, 8));
     EXPECT_EQ(modifiedAt(out / "stamped"), 1600000000);
-    EXPECT_EQ(permissionsOf(out / "bin/run"), static_cast<fs::perms>(0751)) << "no setuid bit";
+    // Windows' files keep no modes; there the file must at least not be left read-only.
+    if (filesHavePosixModesAndLinks()) {
+        EXPECT_EQ(permissionsOf(out / "bin/run"), static_cast<fs::perms>(0751)) << "no setuid bit";
+    } else {
+        EXPECT_NE(permissionsOf(out / "bin/run") & fs::perms::owner_write, fs::perms::none);
+    }
 }
 
 TEST(PackageUnpack, RefusesWholePackageOrStopsOnBadData)

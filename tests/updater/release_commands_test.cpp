@@ -1,5 +1,6 @@
 // The corvella-release tool's keygen, package and manifest commands, run as its own process; what
 // they make is read back the way the programs read it.
+#include "support/host_files.h"
 #include "support/temp_folder.h"
 #include "support/tool_run.h"
 #include "updatecheck/manifest.h"
@@ -18,6 +19,7 @@ namespace corvella::updater {
 namespace {
 
 namespace fs = std::filesystem;
+using corvella::testing::filesHavePosixModesAndLinks;
 using corvella::testing::readFile;
 using corvella::testing::ToolRun;
 
@@ -102,8 +104,10 @@ TEST_F(ReleaseCommandsTest, KeygenWritesAnOwnerOnlyKeyOnceAndPrintsItsPublicKey)
     ASSERT_TRUE(std::regex_match(key, std::regex("[0-9a-f]{128}\n"))) << key;
     // A libsodium secret key ends with its public key.
     EXPECT_EQ(key.substr(64, 64), run.output.substr(0, 64));
-    EXPECT_EQ(fs::status(folder.file("release.key")).permissions(),
-              fs::perms::owner_read | fs::perms::owner_write);
+    if (filesHavePosixModesAndLinks()) {
+        EXPECT_EQ(fs::status(folder.file("release.key")).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write);
+    }
 
     const ToolRun again = runTool({"keygen", q(folder.file("release.key"))});
     EXPECT_EQ(again.exitCode, 2);
@@ -147,7 +151,12 @@ TEST_F(ReleaseCommandsTest, PackageListsFoldersBeforeTheirFilesAndKeepsModesTime
         SCOPED_TRACE(expected[i].name);
         EXPECT_EQ(entries[i].name, expected[i].name);
         EXPECT_EQ(entries[i].madeByHost, unixHost);
-        EXPECT_EQ(entries[i].mode, expected[i].mode) << std::oct << entries[i].mode;
+        // Windows' files have no modes of their own to keep.
+        if (filesHavePosixModesAndLinks()) {
+            EXPECT_EQ(entries[i].mode, expected[i].mode) << std::oct << entries[i].mode;
+        } else {
+            EXPECT_EQ(entries[i].mode & 0170000, expected[i].mode & 0170000) << entries[i].mode;
+        }
         EXPECT_EQ(entries[i].contents, expected[i].contents);
     }
 
@@ -202,7 +211,9 @@ TEST_F(ReleaseCommandsTest, RefusesWithOneLineAndExitCodeTwo)
     writeFile("short.key", key.substr(0, 100), fs::perms(0600));
     writeFile("release/Corvella", "new program", fs::perms(0755));
     writeFile("linked/Corvella", "new program", fs::perms(0755));
-    fs::create_symlink("Corvella", folder.path() / "linked/program");
+    // Links are refused; Windows users cannot make them, so there the case is left out.
+    if (filesHavePosixModesAndLinks())
+        fs::create_symlink("Corvella", folder.path() / "linked/program");
     const std::string file = writeFile("plain.txt", "text", fs::perms(0644));
     ASSERT_EQ(runTool({"package", q(folder.file("release")), q(folder.file("good.zip"))}).exitCode,
               0);
@@ -217,7 +228,7 @@ TEST_F(ReleaseCommandsTest, RefusesWithOneLineAndExitCodeTwo)
     };
     const QString goodKey = q(folder.file("release.key"));
     const QString goodZip = q(folder.file("good.zip"));
-    const std::vector<QStringList> cases = {
+    std::vector<QStringList> cases = {
         {"keygen"},
         {"keygen", q(folder.file("a.key")), q(folder.file("b.key"))},
         {"keygen", goodKey},
@@ -225,7 +236,6 @@ TEST_F(ReleaseCommandsTest, RefusesWithOneLineAndExitCodeTwo)
         {"package", release},
         {"package", q(folder.file("missing")), out},
         {"package", q(file), out},
-        {"package", q(folder.file("linked")), out},
         {"package", release, q(folder.file("release/self.zip"))},
         {"package", release, release},
         {"manifest", "--version", "1", "--notes", "x", "--url", "u", "--package", goodZip},
@@ -240,6 +250,8 @@ TEST_F(ReleaseCommandsTest, RefusesWithOneLineAndExitCodeTwo)
         manifest("1", "x", q(folder.file("short.key")), goodZip),
         manifest("1", "x", q(folder.file("pair-mismatch.key")), goodZip),
     };
+    if (filesHavePosixModesAndLinks())
+        cases.push_back({"package", q(folder.file("linked")), out});
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const ToolRun run = runTool(arguments);
