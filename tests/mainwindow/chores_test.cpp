@@ -11,6 +11,7 @@
 #include "tasks/task_window_names.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QTest>
@@ -196,6 +197,10 @@ protected:
 
 TEST_F(ChoresTest, ASlidingBannerRepaintsOnlyTheColumnItLeaves)
 {
+    // A widget that moves is scrolled on screen and only the uncovered strip repainted, where the
+    // platform's window buffer can scroll; the minimal one cannot, so it repaints every move whole.
+    if (QGuiApplication::platformName() == QLatin1String("minimal"))
+        GTEST_SKIP() << "the minimal platform repaints every moved widget whole";
     // The clock would repaint its own part of the status bar in between.
     findNamed<common::PeriodTimer>(*window, name::statusClockTimer)->setPeriod(0);
     window->show();

@@ -22,6 +22,11 @@ TEST(CaptionLines, WrapOntoTwoLinesAndElideBeyond)
     const QFontMetrics metrics(font);
     // Wide enough for "Visual Studio", too narrow for the whole name.
     const int width = metrics.horizontalAdvance("Visual Studio") + 2;
+    // Longer than two lines in whatever font shows Chinese here: fonts differ in how wide its
+    // characters are beside Latin ones.
+    QString chinese = QString::fromUtf8("网络连接历史记录清除工具合集大全");
+    for (int more = 0; more < 4 && metrics.horizontalAdvance(chinese) <= 3 * width; ++more)
+        chinese += chinese;
     const struct {
         const char* what;
         QString caption;
@@ -34,10 +39,7 @@ TEST(CaptionLines, WrapOntoTwoLinesAndElideBeyond)
         {"line breaks are blanks", "Visual\nStudio\tCode", {"Visual Studio", "Code"}, false},
         {"beyond two lines", "Visual Studio Code Insiders Edition", {}, true},
         {"one long word wraps anywhere", QString(40, 'N'), {}, true},
-        {"Chinese wraps between characters",
-         QString::fromUtf8("网络连接历史记录清除工具合集大全"),
-         {},
-         true},
+        {"Chinese wraps between characters", chinese, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
