@@ -72,15 +72,7 @@ editor=$(wait_for_window " 添加网站") || fail "the web link drop opened no w
 eval "$(xdotool getwindowgeometry --shell "$editor")"
 xdotool mousemove $((X + 342)) $((Y + 45)) click 1
 box=$(wait_for_window "信息：") || fail "adding the website said nothing"
-for _ in $(seq 10); do
-  xdotool windowfocus "$box" 2>/dev/null || true
-  sleep 0.2
-  xdotool key Return
-  for _ in $(seq 10); do
-    xdotool search --onlyvisible --name "^信息：\$" >/dev/null 2>&1 || break 2
-    sleep 0.1
-  done
-done
+answer_until "$box" 10 window_gone "信息：" || true
 expected=$(printf '网站收藏\tDebian News\t\t')
 "$catalog" list "$run/menu" | grep -q "^${expected}.*	https://www.debian.org/News/\$" \
   || fail "the website was not stored from the link: $("$catalog" list "$run/menu")"

@@ -64,26 +64,13 @@ grep -qxF "$expected" "$CORVELLA_RECORD_FILE" \
 xdotool mousemove --window "$window" 283 101 click 1
 question=$(wait_for_window "提示：") || fail "power-off did not ask first"
 expected_power=$(printf 'power\toff\tforce')
-for _ in $(seq 10); do
-  xdotool windowfocus "$question" 2>/dev/null || true
-  sleep 0.2
-  xdotool key Return
-  for _ in $(seq 10); do
-    grep -qxF "$expected_power" "$CORVELLA_RECORD_FILE" && break 2
-    sleep 0.1
-  done
-done
+answer_until "$question" 10 grep -qxF "$expected_power" "$CORVELLA_RECORD_FILE" || true
 grep -qxF "$expected_power" "$CORVELLA_RECORD_FILE" || fail "no power request recorded"
 
 # A second copy under the same name says so and ends; the first keeps running.
 "$run/$name" & second=$!
 box=$(wait_for_window "信息：") || fail "the second copy showed no message"
-for _ in $(seq 10); do
-  xdotool windowfocus "$box" 2>/dev/null || true
-  sleep 0.2
-  xdotool key Return
-  for _ in $(seq 10); do kill -0 "$second" 2>/dev/null || break 2; sleep 0.1; done
-done
+answer_until "$box" 10 gone "$second" || true
 kill -0 "$second" 2>/dev/null && fail "the second copy is still running"
 kill -0 "$launcher_pid" || fail "the first copy ended"
 echo "PASS"

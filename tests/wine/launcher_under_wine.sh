@@ -53,12 +53,7 @@ grep -qxF "$expected" "$run/record.txt" 2>/dev/null \
 # A second copy under the same name says so and ends; the first keeps running.
 wine "$run/Corvella.exe" >/dev/null 2>&1 & second=$!
 box=$(wait_for_window "信息：") || fail "the second copy showed no message"
-for _ in $(seq 10); do
-  xdotool windowfocus "$box" 2>/dev/null || true
-  sleep 0.2
-  xdotool key Return
-  for _ in $(seq 20); do kill -0 "$second" 2>/dev/null || break 2; sleep 0.1; done
-done
+answer_until "$box" 20 gone "$second" || true
 kill -0 "$second" 2>/dev/null && fail "the second copy is still running"
 kill -0 "$launcher_pid" || fail "the first copy ended"
 echo "PASS"

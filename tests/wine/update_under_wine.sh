@@ -58,12 +58,7 @@ export CORVELLA_MANIFEST_URL=$base/soft/vexo.xml
 # The launcher offers the release; taking it records the updater's start and ends the launcher.
 wine "$run/Corvella.exe" >/dev/null 2>&1 & launcher_pid=$!
 question=$(wait_for_window "更新信息:") || fail "the launcher offered no update"
-for _ in $(seq 20); do
-  xdotool windowfocus "$question" 2>/dev/null || true
-  sleep 0.2
-  xdotool key Return
-  for _ in $(seq 10); do kill -0 "$launcher_pid" 2>/dev/null || break 2; sleep 0.1; done
-done
+answer_until "$question" 20 gone "$launcher_pid" || true
 kill -0 "$launcher_pid" 2>/dev/null && fail "the launcher did not end for the update"
 launcher_pid=
 updater=$(winepath -w "$run/update.exe" 2>/dev/null | tr '\\' /)
