@@ -3,6 +3,7 @@
 #include "platform/http_fetch.h"
 #include "platform/system.h"
 #include "support/loopback_server.h"
+#include "support/temp_folder.h"
 #include "updatecheck/address_store.h"
 #include "updatecheck/startup_check.h"
 #include "updatecheck/update_ini.h"
@@ -138,13 +139,13 @@ TEST_F(UpdateCheckTest, TheAddressStoreIsWrittenOnceTheWindowRunsNotOnlyAtTheEnd
     const std::string store = run.folder.file("address.dll");
     ASSERT_TRUE(
         updatecheck::createAddressStore(store, settings.addressPassword, "http://old.example/"));
-    const auto created = fs::last_write_time(store);
+    const std::string created = testing::readFile(store);
     body = manifest(updatecheck::programVersion, "");
     ASSERT_TRUE(makeWindow().start().running);
-    // Looked at without opening it, which would stand in the writer's way: written, and the
-    // writing finished.
+    // Its bytes compared, not opened as a database, which would take a lock in the writer's
+    // way; file times will not do, some file systems keep them to the second.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return fs::last_write_time(store) != created && !fs::exists(store + "-journal"); },
+        [&] { return testing::readFile(store) != created && !fs::exists(store + "-journal"); },
         30000));
     // The writer may still be letting go of the file.
     EXPECT_TRUE(QTest::qWaitFor(
