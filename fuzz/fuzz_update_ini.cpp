@@ -1,10 +1,11 @@
 // update.ini as another program (or a damaged disk) may have left it. Reading any section and
 // key must not fail; a value written must read back, and must leave other values alone.
+#include "common/ascii_case.h"
 #include "common/gbk.h"
+#include "common/trimmed.h"
 #include "fuzz_support.h"
 #include "updatecheck/update_ini.h"
 
-#include <algorithm>
 #include <fuzzer/FuzzedDataProvider.h>
 
 namespace {
@@ -16,23 +17,14 @@ constexpr std::string_view blanks = " \t\r\f\v";
 // The GBK form a name or value is stored and compared in: trimmed of blanks.
 std::string storedForm(const std::string& utf8)
 {
-    const std::string gbk = common::utf8ToGbk(utf8);
-    const auto first = gbk.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return {};
-    return gbk.substr(first, gbk.find_last_not_of(blanks) - first + 1);
+    return std::string(common::trimmed(common::utf8ToGbk(utf8), blanks));
 }
 
 // Equal ignoring the case of every ASCII byte, also those inside double-byte characters: looser
 // than the file's own rule, so two names it tells apart are told apart here too.
 bool looselyEqual(const std::string& a, const std::string& b)
 {
-    const auto lower = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-        return text;
-    };
-    return lower(storedForm(a)) == lower(storedForm(b));
+    return common::equalIgnoringAsciiCase(storedForm(a), storedForm(b));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "catalog/pinyin_table.h"
 #include "catalog/unicode_matching.h"
+#include "common/ascii_case.h"
 
 #include <QChar>
 
@@ -82,12 +83,10 @@ std::optional<std::string> pinyinSearchText(std::string_view text)
     std::string lower;
     lower.reserve(text.size());
     for (const char c : text) {
-        if (c >= 'A' && c <= 'Z')
-            lower += static_cast<char>(c - 'A' + 'a');
-        else if (c >= 'a' && c <= 'z')
-            lower += c;
-        else
+        const char folded = common::asciiLower(c);
+        if (folded < 'a' || folded > 'z')
             return std::nullopt;
+        lower += folded;
     }
     return lower;
 }

@@ -12,11 +12,6 @@ namespace {
 using platform::TreeEntry;
 using platform::TreeFolder;
 
-bool sameNameIgnoringCase(std::string_view name, std::string_view expected)
-{
-    return common::equalIgnoringAsciiCase(name, expected);
-}
-
 class Sweep final : public platform::TreeVisitor {
 public:
     bool enterFolder(TreeFolder&, const TreeEntry&) override { return true; }
@@ -46,9 +41,9 @@ public:
 
     void visitFile(TreeFolder& parent, const TreeEntry& file) override
     {
-        if (options_.keepDesktopIni && sameNameIgnoringCase(file.name, "desktop.ini"))
+        if (options_.keepDesktopIni && common::equalIgnoringAsciiCase(file.name, "desktop.ini"))
             return;
-        if (options_.wipeIndexDat && sameNameIgnoringCase(file.name, "index.dat")) {
+        if (options_.wipeIndexDat && common::equalIgnoringAsciiCase(file.name, "index.dat")) {
             if (parent.isReadOnly(file))
                 parent.clearReadOnly(file);
             if (auto opened = parent.openExisting(file))

@@ -14,6 +14,12 @@ constexpr char asciiLower(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+constexpr bool isAsciiAlphanumeric(char c)
+{
+    const char lower = asciiLower(c);
+    return (lower >= 'a' && lower <= 'z') || (c >= '0' && c <= '9');
+}
+
 inline std::string asciiLowered(std::string_view text)
 {
     std::string lowered(text);
@@ -24,6 +30,12 @@ inline std::string asciiLowered(std::string_view text)
 constexpr bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
     return std::ranges::equal(a, b, {}, asciiLower, asciiLower);
+}
+
+constexpr bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view start)
+{
+    return text.size() >= start.size() &&
+           equalIgnoringAsciiCase(text.substr(0, start.size()), start);
 }
 
 constexpr bool endsWithIgnoringAsciiCase(std::string_view text, std::string_view ending)

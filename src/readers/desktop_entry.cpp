@@ -1,5 +1,7 @@
 #include "readers/desktop_entry.h"
 
+#include "common/trimmed.h"
+
 #include <vector>
 
 namespace corvella::intake {
@@ -8,14 +10,6 @@ namespace {
 
 constexpr std::string_view mainGroup = "Desktop Entry";
 constexpr std::string_view blanks = " \t";
-
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 // Escapes other than the five string escapes (such as "\;" of lists) stay as written.
 std::string unescaped(std::string_view value)
@@ -83,7 +77,7 @@ DesktopFile DesktopFile::parse(std::string_view text)
         if (line.ends_with('\r'))
             line.remove_suffix(1);
 
-        line = trimmed(line);
+        line = common::trimmed(line, blanks);
         if (line.empty() || line.front() == '#')
             continue;
         if (line.front() == '[') {
@@ -96,9 +90,10 @@ DesktopFile DesktopFile::parse(std::string_view text)
         const auto equals = line.find('=');
         if (!group || equals == std::string_view::npos)
             continue;
-        const auto key = trimmed(line.substr(0, equals));
+        const auto key = common::trimmed(line.substr(0, equals), blanks);
         if (!key.empty())
-            (*group)[std::string(key)] = unescaped(trimmed(line.substr(equals + 1)));
+            (*group)[std::string(key)] =
+                unescaped(common::trimmed(line.substr(equals + 1), blanks));
     }
     return file;
 }

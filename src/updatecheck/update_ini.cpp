@@ -1,12 +1,13 @@
 #include "updatecheck/update_ini.h"
 
+#include "common/ascii_case.h"
 #include "common/gbk.h"
+#include "common/trimmed.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string_view>
 
@@ -63,11 +64,6 @@ std::size_t characterLength(std::string_view rest)
     return lead >= 0x81 && lead <= 0xFE && rest.size() >= 2 ? 2 : 1;
 }
 
-char foldAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Names match ignoring the case of ASCII letters only, as the Windows readers do.
 bool sameName(std::string_view a, std::string_view b)
 {
@@ -75,7 +71,8 @@ bool sameName(std::string_view a, std::string_view b)
         return false;
     for (std::size_t i = 0; i < a.size();) {
         const std::size_t length = characterLength(a.substr(i));
-        if (length == 2 ? a.compare(i, 2, b, i, 2) != 0 : foldAscii(a[i]) != foldAscii(b[i]))
+        if (length == 2 ? a.compare(i, 2, b, i, 2) != 0
+                        : common::asciiLower(a[i]) != common::asciiLower(b[i]))
             return false;
         i += length;
     }
@@ -87,18 +84,19 @@ struct Span {
     std::size_t end;
 };
 
-Span trimmed(std::string_view bytes, Span span)
-{
-    while (span.begin < span.end && blanks.find(bytes[span.begin]) != std::string_view::npos)
-        ++span.begin;
-    while (span.end > span.begin && blanks.find(bytes[span.end - 1]) != std::string_view::npos)
-        --span.end;
-    return span;
-}
-
 std::string_view textOf(std::string_view bytes, Span span)
 {
     return bytes.substr(span.begin, span.end - span.begin);
+}
+
+// A blank span keeps its place at the span's end, where a value written into it goes.
+Span trimmed(std::string_view bytes, Span span)
+{
+    const std::string_view text = common::trimmed(textOf(bytes, span), blanks);
+    if (text.empty())
+        return {span.end, span.end};
+    const auto begin = static_cast<std::size_t>(text.data() - bytes.data());
+    return {begin, begin + text.size()};
 }
 
 // The name between "[" and the last "]" of a section line; nothing for any other line.
@@ -114,7 +112,7 @@ std::optional<std::string_view> sectionName(std::string_view line)
     if (!closing)
         return std::nullopt;
     const std::string_view inside = line.substr(1, *closing - 1);
-    return textOf(inside, trimmed(inside, {0, inside.size()}));
+    return common::trimmed(inside, blanks);
 }
 
 // Where a key would go and where its value is, in a file's bytes.
@@ -160,7 +158,7 @@ Place locate(std::string_view bytes, std::string_view section, std::string_view 
 std::string trimmedGbk(const std::string& utf8)
 {
     const std::string gbk = common::utf8ToGbk(utf8);
-    return std::string(textOf(gbk, trimmed(gbk, {0, gbk.size()})));
+    return std::string(common::trimmed(gbk, blanks));
 }
 
 // A value is cut at a character boundary, never inside a double-byte character.
@@ -258,7 +256,7 @@ std::string percentEncoded(std::string_view bytes)
     std::string text;
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || byte == '.' || byte == '-' || byte == '_') {
+        if (common::isAsciiAlphanumeric(c) || byte == '.' || byte == '-' || byte == '_') {
             text += c;
         } else {
             text += '%';

@@ -1,6 +1,7 @@
 #include "updater/download_plan.h"
 
 #include "common/ascii_case.h"
+#include "common/trimmed.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,12 +10,6 @@
 namespace corvella::updater {
 
 namespace {
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() &&
-           common::equalIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
-}
 
 // A whole decimal number that is the entire text; nothing for anything else.
 std::optional<std::int64_t> wholeNumber(std::string_view text)
@@ -47,7 +42,7 @@ std::optional<ContentRange> parseContentRange(std::string_view value)
 {
     const std::string trimmed = trimBlanks(value);
     std::string_view text = trimmed;
-    if (!startsWithNoCase(text, "bytes "))
+    if (!common::startsWithIgnoringAsciiCase(text, "bytes "))
         return std::nullopt;
     text.remove_prefix(6);
     const auto slash = text.find('/');
@@ -84,7 +79,7 @@ bool answersRange(const ContentRange& answer, ByteRange asked, std::int64_t size
 
 std::optional<std::string> headerValue(std::string_view line, std::string_view lowerName)
 {
-    if (!startsWithNoCase(line, lowerName) || line.size() <= lowerName.size() ||
+    if (!common::startsWithIgnoringAsciiCase(line, lowerName) || line.size() <= lowerName.size() ||
         line[lowerName.size()] != ':')
         return std::nullopt;
     line.remove_prefix(lowerName.size() + 1);
@@ -95,18 +90,13 @@ std::optional<std::string> headerValue(std::string_view line, std::string_view l
 
 std::string trimBlanks(std::string_view text)
 {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
+    return std::string(common::trimmed(text, " \t"));
 }
 
 bool isDownloadSource(std::string_view url)
 {
     for (const std::string_view scheme : {"http://", "https://"}) {
-        if (startsWithNoCase(url, scheme))
+        if (common::startsWithIgnoringAsciiCase(url, scheme))
             return url.size() > scheme.size() && url[scheme.size()] != '/';
     }
     return false;

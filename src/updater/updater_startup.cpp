@@ -2,6 +2,7 @@
 
 #include "common/run_location.h"
 #include "common/settings.h"
+#include "common/trimmed.h"
 #include "platform/http_fetch.h"
 #include "platform/prompter.h"
 #include "updatecheck/address_store.h"
@@ -37,14 +38,6 @@ constexpr const char* unreachableMessage =
     "无法连接升级服务器，没有取得版本信息，未做任何更改，原版本保持不变。";
 constexpr const char* noPackageMessage =
     "服务器上的版本信息没有给出升级包的下载地址，未做任何更改，原版本保持不变。";
-
-std::string trimmedBlanks(const std::string& text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 } // namespace
 
 UpdaterStart prepareUpdater(const common::RunLocation& location, const common::Settings& settings,
@@ -60,8 +53,10 @@ UpdaterStart prepareUpdater(const common::RunLocation& location, const common::S
 
     const std::string manifest = http.fetch(std::get<std::string>(manifestUrl));
     UpdaterStart start;
-    start.packageUrl = trimmedBlanks(updatecheck::manifestValue(
-        manifest, updatecheck::versionInfoPath, updatecheck::packageUrlAttribute));
+    start.packageUrl =
+        common::trimmed(updatecheck::manifestValue(manifest, updatecheck::versionInfoPath,
+                                                   updatecheck::packageUrlAttribute),
+                        " ");
     start.promise = updatecheck::manifestPromise(manifest);
 
     if (!updatecheck::acceptsArguments(arguments)) {

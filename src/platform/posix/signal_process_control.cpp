@@ -16,11 +16,6 @@ namespace corvella::platform::posix {
 
 namespace {
 
-bool equalIgnoringCase(const std::string& a, const std::string& b)
-{
-    return common::equalIgnoringAsciiCase(a, b);
-}
-
 class PidFd {
 public:
     // Direct system calls: the C library wrappers are missing from older headers.
@@ -55,7 +50,7 @@ private:
 std::optional<int> SignalProcessControl::pidOfExecutable(const std::string& nameIgnoringCase)
 {
     for (const auto& process : runningProcesses(procRoot_))
-        if (equalIgnoringCase(process.executable, nameIgnoringCase))
+        if (common::equalIgnoringAsciiCase(process.executable, nameIgnoringCase))
             return process.pid;
     return std::nullopt;
 }

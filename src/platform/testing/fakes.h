@@ -149,7 +149,7 @@ public:
     std::optional<int> pidOfExecutable(const std::string& nameIgnoringCase) override
     {
         for (const auto& process : processes)
-            if (lowered(process.executable) == lowered(nameIgnoringCase))
+            if (common::equalIgnoringAsciiCase(process.executable, nameIgnoringCase))
                 return process.pid;
         return std::nullopt;
     }
@@ -158,9 +158,6 @@ public:
 
     std::vector<Process> processes;
     std::vector<int> terminated;
-
-private:
-    static std::string lowered(std::string_view text) { return common::asciiLowered(text); }
 };
 
 // Keeps the tunes asked for instead of playing them.

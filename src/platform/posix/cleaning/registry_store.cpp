@@ -13,11 +13,6 @@ constexpr std::string_view hiveNames[] = {"HKEY_CURRENT_USER", "HKEY_LOCAL_MACHI
 // The deepest key path the system itself accepts.
 constexpr std::size_t deepestKey = 512;
 
-bool sameName(std::string_view a, std::string_view b)
-{
-    return common::equalIgnoringAsciiCase(a, b);
-}
-
 // The full path of a key below a hive; nothing for an empty part or too deep a path.
 std::optional<std::string> fullPath(Hive hive, std::string_view key)
 {
@@ -157,8 +152,9 @@ bool RegistryStore::setValue(Hive hive, std::string_view key, const std::string&
     if (!path)
         return false;
     auto& values = ensureKey(*path).values;
-    const auto same = std::find_if(values.begin(), values.end(),
-                                   [&](const auto& value) { return sameName(value.first, name); });
+    const auto same = std::find_if(values.begin(), values.end(), [&](const auto& value) {
+        return common::equalIgnoringAsciiCase(value.first, name);
+    });
     if (same != values.end())
         same->second = data;
     else
@@ -172,8 +168,9 @@ bool RegistryStore::deleteValue(Hive hive, std::string_view key, std::string_vie
     if (!found)
         return false;
     auto& values = found->values;
-    const auto same = std::find_if(values.begin(), values.end(),
-                                   [&](const auto& value) { return sameName(value.first, name); });
+    const auto same = std::find_if(values.begin(), values.end(), [&](const auto& value) {
+        return common::equalIgnoringAsciiCase(value.first, name);
+    });
     if (same == values.end())
         return false;
     values.erase(same);
