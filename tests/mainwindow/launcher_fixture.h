@@ -1,10 +1,10 @@
 #pragma once
 
+#include "catalog/catalogue_fixture.h"
 #include "common/settings.h"
-#include "mainwindow/catalogue_fixture.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/main_window_names.h"
-#include "platform/testing/fakes.h"
+#include "platform/testing/fake_services.h"
 #include "support/find_widget.h"
 
 #include <QListWidget>
@@ -15,23 +15,12 @@
 namespace corvella::testing {
 
 // A launcher window on a run folder of its own, with every service faked.
-class LauncherTest : public ::testing::Test {
+class LauncherTest : public ::testing::Test, protected platform::testing::FakeServices {
 protected:
     explicit LauncherTest(const std::vector<Entry>& entries = defaultEntries()) : run(entries)
     {
         settings.catalogPassword = RunFolder::password;
         processes.names = {"bash", "Corvella"};
-        services.launcher = &launcher;
-        services.processes = &processes;
-        services.prompter = &prompter;
-        services.files = &files;
-        services.http = &http;
-        services.power = &power;
-        services.clock = &clock;
-        services.windows = &windows;
-        services.processControl = &processControl;
-        services.tunes = &tunes;
-        services.settings = &settings;
     }
 
     static std::vector<Entry> defaultEntries()
@@ -63,18 +52,6 @@ protected:
     }
 
     RunFolder run;
-    common::Settings settings;
-    platform::testing::FakeLauncher launcher;
-    platform::testing::FixedProcessTable processes;
-    platform::testing::ScriptedPrompter prompter;
-    platform::testing::ScriptedFileChooser files;
-    platform::testing::FakeHttpFetcher http;
-    platform::testing::FakePowerControl power;
-    platform::testing::FakeClockSetter clock;
-    platform::testing::FakeDesktopWindows windows;
-    platform::testing::FakeProcessControl processControl;
-    platform::testing::FakeTunePlayer tunes;
-    platform::Services services;
     std::unique_ptr<mainwindow::MainWindow> window;
 };
 

@@ -1,7 +1,6 @@
 #include "common/settings.h"
 #include "platform/platform_services.h"
-#include "platform/services.h"
-#include "platform/testing/fakes.h"
+#include "platform/testing/fake_services.h"
 #include "support/find_widget.h"
 #include "support/temp_folder.h"
 #include "tasks/task_window.h"
@@ -29,17 +28,10 @@ using namespace platform::testing;
 using Requests = std::vector<FakePowerControl::Request>;
 namespace name = taskWindowName;
 
-class TaskWindowTest : public ::testing::Test {
+class TaskWindowTest : public ::testing::Test, protected FakeServices {
 protected:
     void SetUp() override
     {
-        services.launcher = &launcher;
-        services.prompter = &prompter;
-        services.files = &files;
-        services.power = &power;
-        services.windows = &windows;
-        services.processControl = &processes;
-        services.tunes = &tunes;
         MainWindowLink link{[this](int part, const QString& text) { status[part] = text; },
                             [this](int period) { clockPeriod = period; }};
         window = new TaskWindow(
@@ -72,14 +64,6 @@ protected:
         window->tick();
     }
 
-    platform::Services services;
-    FakeLauncher launcher;
-    ScriptedPrompter prompter;
-    ScriptedFileChooser files;
-    FakePowerControl power;
-    FakeDesktopWindows windows;
-    FakeProcessControl processes;
-    FakeTunePlayer tunes;
     common::LocalDateTime now{2026, 5, 20, 9, 5, 3};
     std::map<int, QString> status;
     int clockPeriod = -1;
@@ -144,10 +128,10 @@ TEST_F(TaskWindowTest, CountdownTicksDownAndFiresOnce)
 TEST_F(TaskWindowTest, ReminderFiresItsTuneOnTheRecordingPlatform)
 {
     const corvella::testing::TempFolder folder;
-    common::Settings settings;
-    settings.platform = "recording";
-    settings.recordFile = folder.file("record.txt");
-    platform::PlatformServices recording(settings);
+    common::Settings recordingSettings;
+    recordingSettings.platform = "recording";
+    recordingSettings.recordFile = folder.file("record.txt");
+    platform::PlatformServices recording(recordingSettings);
     services.tunes = recording.services().tunes;
     delete window.data();
     window = new TaskWindow(
@@ -157,9 +141,9 @@ TEST_F(TaskWindowTest, ReminderFiresItsTuneOnTheRecordingPlatform)
     // Armed with three seconds, the countdown fires on the second tick.
     armCountdown("单选_提醒", "3");
     wait(1);
-    EXPECT_EQ(corvella::testing::readFile(settings.recordFile), "");
+    EXPECT_EQ(corvella::testing::readFile(recordingSettings.recordFile), "");
     wait(1);
-    EXPECT_EQ(corvella::testing::readFile(settings.recordFile), "tune\tmelody\n");
+    EXPECT_EQ(corvella::testing::readFile(recordingSettings.recordFile), "tune\tmelody\n");
 }
 
 TEST_F(TaskWindowTest, LateTickStillFiresButTwoLateNever)
@@ -199,7 +183,7 @@ TEST_F(TaskWindowTest, AtTimeTargetComesFromTheDateAndBoxes)
 TEST_F(TaskWindowTest, ClosesCheckedProgramsByWindowThenByExecutable)
 {
     windows.windows = {{"Editor", 41}, {"calc.exe", 0}, {"Player", 43}};
-    processes.processes = {{52, "CALC.EXE"}};
+    processControl.processes = {{52, "CALC.EXE"}};
     click(name::closePrograms);
     click(name::countdown);
     setBoxes("0", "0", "5");
@@ -214,7 +198,7 @@ TEST_F(TaskWindowTest, ClosesCheckedProgramsByWindowThenByExecutable)
     EXPECT_EQ(caption(), "停止");
     windows.windows = {{"Editor", 41}, {"Player", 43}}; // calc's window has gone
     wait(4);
-    EXPECT_EQ(processes.terminated, (std::vector<int>{41, 52}));
+    EXPECT_EQ(processControl.terminated, (std::vector<int>{41, 52}));
     EXPECT_EQ(list->count(), 2); // refilled after closing
 }
 

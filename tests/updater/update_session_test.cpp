@@ -1,8 +1,7 @@
 #include "common/gbk.h"
 #include "common/run_location.h"
 #include "common/settings.h"
-#include "platform/services.h"
-#include "platform/testing/fakes.h"
+#include "platform/testing/fake_services.h"
 #include "support/temp_folder.h"
 #include "support/zip_fixture.h"
 #include "updatecheck/address_store.h"
@@ -49,7 +48,7 @@ std::string readFile(const fs::path& file)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class UpdateSessionTest : public ::testing::Test {
+class UpdateSessionTest : public ::testing::Test, protected platform::testing::FakeServices {
 protected:
     UpdatePlan planFor(const std::string& url, const PackagePromise& promise) const
     {
@@ -59,8 +58,6 @@ protected:
 
     testing::TempFolder run;
     KeyPair maker;
-    platform::testing::FixedProcessTable processes;
-    platform::testing::FakeLauncher launcher;
 };
 
 TEST_F(UpdateSessionTest, VerifiedPackageIsInstalledAndStartedUnderTheRecordedName)
@@ -167,12 +164,6 @@ protected:
             common::utf8ToGbk("<最新版本><版本信息 版本号=\"9\" 下载地址=\"" + server.url() +
                               "\" 包大小=\"" + promise.size + "\" 校验码=\"" + promise.sha256Hex +
                               "\" 签名=\"" + promise.signatureHex + "\"/></最新版本>");
-        platform::Services services;
-        services.settings = &settings;
-        services.http = &http;
-        services.prompter = &prompter;
-        services.processes = &processes;
-        services.launcher = &launcher;
         // Owned here, so a stuck run ends but a finished one leaves no timer to later tests.
         QTimer stuck;
         stuck.setSingleShot(true);
@@ -185,9 +176,6 @@ protected:
     }
 
     common::RunLocation location{run.path().string(), "update"};
-    common::Settings settings;
-    platform::testing::FakeHttpFetcher http;
-    platform::testing::ScriptedPrompter prompter;
     std::function<std::size_t()> requests;
 };
 
