@@ -1,5 +1,5 @@
 #include "catalog/advance_connection.h"
-#include "catalog_fixture.h"
+#include "catalog/catalogue_fixture.h"
 
 #include <gtest/gtest.h>
 

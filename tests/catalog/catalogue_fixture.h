@@ -8,14 +8,46 @@
 #include <string>
 #include <vector>
 
+// The catalogue files of the tests: every one is keyed with the same password, made fresh in a
+// temporary folder and read back from its file.
+
+namespace corvella::testing {
+
+inline constexpr const char* cataloguePassword = "test-password";
+
+struct Entry {
+    std::string category;
+    std::string name;
+    std::string path;
+    std::string iconPath;
+    std::string address; // set: a website entry
+};
+
+// A run folder with a catalogue file `menu` holding the given entries, added in this order
+// through the catalogue as the editors add them.
+class RunFolder {
+public:
+    static constexpr const char* password = cataloguePassword;
+
+    explicit RunFolder(const std::vector<Entry>& entries);
+    std::string menuPath() const { return folder.file("menu"); }
+    // Every row as "类型|名称|路径|图标路径|网站地址", in table order.
+    std::vector<std::string> rows() const;
+
+    TempFolder folder;
+};
+
+} // namespace corvella::testing
+
 namespace corvella::catalog::testing {
 
-inline constexpr const char* password = "test-password";
+inline constexpr const char* password = corvella::testing::cataloguePassword;
 
 MenuEntry program(const std::string& category, const std::string& name,
                   const std::string& path = "prog", const std::string& icon = "icon.svg");
 
-// A keyed catalogue file made fresh for each test, the one connection to it and the recordset.
+// A catalogue file written row by row (Nulls included) for each test, the one connection to
+// it and the recordset.
 class CatalogTest : public ::testing::Test {
 protected:
     // The rows the file starts with; tests that need others override it.

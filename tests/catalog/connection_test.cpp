@@ -1,6 +1,6 @@
 // Connecting to the catalogue file and making new ones.
+#include "catalog/catalogue_fixture.h"
 #include "catalog/prepared_statement.h"
-#include "catalog_fixture.h"
 
 #include <algorithm>
 #include <chrono>

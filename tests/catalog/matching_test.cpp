@@ -1,7 +1,7 @@
 // Letter case and wildcards as the engine sees them on a real connection: the connection's
 // like() and the collation that equality in every statement uses.
+#include "catalog/catalogue_fixture.h"
 #include "catalog/unicode_matching.h"
-#include "catalog_fixture.h"
 
 namespace corvella::catalog::testing {
 namespace {

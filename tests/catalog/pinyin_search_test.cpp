@@ -1,7 +1,7 @@
 // Finding entries by the pinyin of their names: what a typed text spells, and the search
 // statement that puts those entries after the name matches.
+#include "catalog/catalogue_fixture.h"
 #include "catalog/pinyin_matching.h"
-#include "catalog_fixture.h"
 
 namespace corvella::catalog::testing {
 namespace {

@@ -1,5 +1,5 @@
 // The recordset operations: opening, moving, reading, the two write paths and their failures.
-#include "catalog_fixture.h"
+#include "catalog/catalogue_fixture.h"
 
 #include <functional>
 

@@ -1,5 +1,5 @@
 // The product's statements against a real catalogue: which rows they select, store or remove.
-#include "catalog_fixture.h"
+#include "catalog/catalogue_fixture.h"
 
 namespace corvella::catalog::testing {
 namespace {

@@ -1,5 +1,5 @@
 #include "catalog/catalog.h"
-#include "mainwindow/catalogue_fixture.h"
+#include "catalog/catalogue_fixture.h"
 #include "mainwindow/category_browser.h"
 #include "platform/testing/fakes.h"
 

@@ -1,7 +1,7 @@
 #include "catalog/catalog.h"
+#include "catalog/catalogue_fixture.h"
 #include "catalog/menu_file.h"
 #include "common/settings.h"
-#include "mainwindow/catalogue_fixture.h"
 #include "mainwindow/category_browser.h"
 #include "mainwindow/launcher_fixture.h"
 #include "mainwindow/main_window.h"
