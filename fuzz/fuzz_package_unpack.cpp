@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (namesAnAbsolutePath(box.archive))
         return 0;
 
-    const updater::UnpackResult result = updater::unpackPackage(box.archive, box.destination);
-    fuzz::require(result.ok || !result.reason.empty(), "a refusal says why");
+    const auto failure = updater::unpackPackage(box.archive, box.destination);
+    fuzz::require(!failure || !updater::unpackFailureText(*failure).empty(), "a refusal says why");
     requireNothingOutside(box);
     return 0;
 }

@@ -81,8 +81,8 @@ prepare(const InstallRequest& request, platform::ProcessTable& processes, const 
     const auto unpacked = unpackPackage(runDirectory / packageFileName, folder);
     if (hooks.afterChange)
         hooks.afterChange();
-    if (!unpacked.ok)
-        return "更新安装失败：" + unpacked.reason + "。" + nothingInstalled;
+    if (unpacked)
+        return "更新安装失败：" + unpackFailureText(*unpacked) + "。" + nothingInstalled;
 
     const std::string& recorded = request.recordedProgramName;
     const std::string programName = isBareFileName(recorded) ? recorded : packagedProgramName();

@@ -52,11 +52,12 @@ struct Entry {
     }
 };
 
-using Failure = std::optional<std::string>;
+using Cause = UnpackFailure::Cause;
+using Failure = std::optional<UnpackFailure>;
 
-Failure fail(std::string reason)
+Failure fail(Cause cause, std::string entry = {}, std::error_code error = {})
 {
-    return reason;
+    return UnpackFailure{cause, std::move(entry), error};
 }
 
 std::string inQuotes(const std::string& name)
@@ -127,12 +128,12 @@ std::optional<std::int64_t> extendedModificationTime(const std::string& extra)
 Failure readEntry(unzFile archive, Entry& entry)
 {
     if (unzGetCurrentFileInfo64(archive, &entry.info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-        return fail("更新包的目录已损坏");
+        return fail(Cause::DamagedDirectory);
     entry.name.assign(entry.info.size_filename, '\0');
     std::string extra(entry.info.size_file_extra, '\0');
     if (unzGetCurrentFileInfo64(archive, &entry.info, entry.name.data(), entry.name.size(),
                                 extra.data(), extra.size(), nullptr, 0) != UNZ_OK)
-        return fail("更新包的目录已损坏");
+        return fail(Cause::DamagedDirectory);
     entry.unixModified = extendedModificationTime(extra);
     return std::nullopt;
 }
@@ -142,17 +143,17 @@ Failure checkEntry(Entry& entry)
 {
     const auto relative = insidePath(entry.name);
     if (!relative)
-        return fail("更新包中的条目" + inQuotes(entry.name) + "指向解压文件夹之外");
+        return fail(Cause::OutsideFolder, entry.name);
     entry.relative = *relative;
     const auto type = entry.unixMode() & unixTypeMask;
     if (type == unixSymlink)
-        return fail("更新包中含有符号链接" + inQuotes(entry.name));
+        return fail(Cause::SymbolicLink, entry.name);
     entry.folder = isSeparator(entry.name.back()) || type == unixFolder ||
                    (entry.info.external_fa & dosFolderAttribute) != 0;
     if (entry.info.flag & encryptedFlag)
-        return fail("更新包中的条目" + inQuotes(entry.name) + "已加密");
+        return fail(Cause::Encrypted, entry.name);
     if (entry.info.compression_method != 0 && entry.info.compression_method != Z_DEFLATED)
-        return fail("更新包中的条目" + inQuotes(entry.name) + "使用了不支持的压缩方式");
+        return fail(Cause::UnsupportedMethod, entry.name);
     return std::nullopt;
 }
 
@@ -242,8 +243,8 @@ private:
         std::error_code error;
         fs::create_directories(folder, error);
         if (error || !fs::is_directory(folder))
-            return fail("无法为" + inQuotes(name) + "建立文件夹：" +
-                        failureCause(error ? error : std::make_error_code(std::errc::file_exists)));
+            return fail(Cause::CannotMakeFolder, name,
+                        error ? error : std::make_error_code(std::errc::file_exists));
         lastFolder_ = folder;
         return std::nullopt;
     }
@@ -261,7 +262,7 @@ private:
         else
             removeEvenIfReadOnly(target, status.permissions(), error);
         if (error)
-            return fail("无法替换" + inQuotes(name) + "：" + failureCause(error));
+            return fail(Cause::CannotReplace, name, error);
         return std::nullopt;
     }
 
@@ -285,9 +286,9 @@ private:
     Failure writeData(const Entry& entry, const fs::path& target)
     {
         const auto writeFailure = [&](const std::error_code& error) {
-            return fail("无法写入" + inQuotes(entry.name) + "：" + failureCause(error));
+            return fail(Cause::CannotWrite, entry.name, error);
         };
-        const auto damaged = fail("更新包中的文件" + inQuotes(entry.name) + "数据已损坏");
+        const auto damaged = fail(Cause::DamagedData, entry.name);
         if (auto failed = clearTarget(target, entry.name))
             return failed;
         OpenEntry data(archive_);
@@ -315,7 +316,7 @@ private:
         if (std::fclose(out.release()) != 0)
             return writeFailure(lastError());
         if (written != entry.info.uncompressed_size || closed == UNZ_CRCERROR)
-            return fail("更新包中的文件" + inQuotes(entry.name) + "长度或校验和不符");
+            return fail(Cause::SizeOrChecksum, entry.name);
         if (closed != UNZ_OK)
             return damaged;
         return std::nullopt;
@@ -330,16 +331,16 @@ private:
 Failure unpack(const fs::path& archivePath, const fs::path& destination)
 {
     if (!startsLikeZip(archivePath))
-        return fail("更新包不存在或不是 ZIP 文件");
+        return fail(Cause::NotZip);
     Archive archive(platform::openZipForReading(archivePath));
     if (!archive)
-        return fail("更新包已损坏，无法读取其目录");
+        return fail(Cause::UnreadableArchive);
 
     std::vector<Entry> entries;
     for (int step = unzGoToFirstFile(archive.get()); step != UNZ_END_OF_LIST_OF_FILE;
          step = unzGoToNextFile(archive.get())) {
         if (step != UNZ_OK)
-            return fail("更新包的目录已损坏");
+            return fail(Cause::DamagedDirectory);
         Entry& entry = entries.emplace_back();
         if (auto failed = readEntry(archive.get(), entry))
             return failed;
@@ -353,7 +354,7 @@ Failure unpack(const fs::path& archivePath, const fs::path& destination)
     int step = unzGoToFirstFile(archive.get());
     for (const Entry& entry : entries) {
         if (step != UNZ_OK)
-            return fail("更新包的目录已损坏");
+            return fail(Cause::DamagedDirectory);
         if (auto failed = extractor.extract(entry))
             return failed;
         step = unzGoToNextFile(archive.get());
@@ -363,11 +364,30 @@ Failure unpack(const fs::path& archivePath, const fs::path& destination)
 
 } // namespace
 
-UnpackResult unpackPackage(const fs::path& archive, const fs::path& destination)
+std::optional<UnpackFailure> unpackPackage(const fs::path& archive, const fs::path& destination)
 {
-    if (auto failed = unpack(archive, destination))
-        return {false, std::move(*failed)};
-    return {true, {}};
+    return unpack(archive, destination);
+}
+
+std::string unpackFailureText(const UnpackFailure& failure)
+{
+    const std::string entry = inQuotes(failure.entry);
+    switch (failure.cause) {
+    case Cause::NotZip: return "更新包不存在或不是 ZIP 文件";
+    case Cause::UnreadableArchive: return "更新包已损坏，无法读取其目录";
+    case Cause::DamagedDirectory: return "更新包的目录已损坏";
+    case Cause::OutsideFolder: return "更新包中的条目" + entry + "指向解压文件夹之外";
+    case Cause::SymbolicLink: return "更新包中含有符号链接" + entry;
+    case Cause::Encrypted: return "更新包中的条目" + entry + "已加密";
+    case Cause::UnsupportedMethod: return "更新包中的条目" + entry + "使用了不支持的压缩方式";
+    case Cause::CannotMakeFolder:
+        return "无法为" + entry + "建立文件夹：" + failureCause(failure.error);
+    case Cause::CannotReplace: return "无法替换" + entry + "：" + failureCause(failure.error);
+    case Cause::CannotWrite: return "无法写入" + entry + "：" + failureCause(failure.error);
+    case Cause::DamagedData: return "更新包中的文件" + entry + "数据已损坏";
+    case Cause::SizeOrChecksum: return "更新包中的文件" + entry + "长度或校验和不符";
+    }
+    return {};
 }
 
 } // namespace corvella::updater

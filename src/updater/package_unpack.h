@@ -1,13 +1,31 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 
 namespace corvella::updater {
 
-struct UnpackResult {
-    bool ok = false;
-    std::string reason; // for the user, in Chinese, when not ok
+// Why a package was not unpacked whole; unpackFailureText gives it the user's words.
+struct UnpackFailure {
+    enum class Cause {
+        NotZip,            // missing, or no ZIP archive
+        UnreadableArchive, // its directory cannot be found at all
+        DamagedDirectory,
+        OutsideFolder, // the entry would land outside the folder
+        SymbolicLink,
+        Encrypted,
+        UnsupportedMethod,
+        CannotMakeFolder, // for the entry; `error` says why
+        CannotReplace,    // what stands at the entry's place; `error` says why
+        CannotWrite,      // `error` says why
+        DamagedData,
+        SizeOrChecksum, // the data does not match its declared size and CRC
+    };
+    Cause cause;
+    std::string entry;     // the entry's name as the archive writes it, where one is concerned
+    std::error_code error; // the system's cause of a failed folder, removal or write
 };
 
 // Unpacks a ZIP archive into a folder, entries in archive order. The whole archive is looked
@@ -17,7 +35,11 @@ struct UnpackResult {
 // replace what is there, keep their modification time and, when made by Unix, their rwx bits;
 // missing folders are created. Data that does not match its declared size and CRC stops the
 // unpacking with a failure; what was written before stays.
-UnpackResult unpackPackage(const std::filesystem::path& archive,
-                           const std::filesystem::path& destination);
+// Nothing when the package was unpacked whole.
+std::optional<UnpackFailure> unpackPackage(const std::filesystem::path& archive,
+                                           const std::filesystem::path& destination);
+
+// The failure in the user's words, in Chinese.
+std::string unpackFailureText(const UnpackFailure& failure);
 
 } // namespace corvella::updater

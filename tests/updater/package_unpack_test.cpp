@@ -1,6 +1,7 @@
 #include "support/host_files.h"
 #include "support/temp_folder.h"
 #include "support/zip_fixture.h"
+#include "updater/failure_text.h"
 #include "updater/package_unpack.h"
 
 #include <chrono>
@@ -71,9 +72,9 @@ TEST(PackageUnpack, WritesFoldersFilesTimesAndModesInArchiveOrder)
     if (filesHavePosixModesAndLinks())
         fs::create_symlink(temp.path() / "elsewhere", out / "docs/b.txt");
 
-    const auto result = unpackPackage(temp.file("package.zip"), out);
+    const auto failure = unpackPackage(temp.file("package.zip"), out);
 
-    ASSERT_TRUE(result.ok) << result.reason;
+    ASSERT_FALSE(failure) << unpackFailureText(*failure);
     EXPECT_EQ(readFile(out / "docs/a.txt"), "alpha");
     EXPECT_EQ(readFile(out / "docs/b.txt"), big);
     EXPECT_EQ(readFile(temp.file("elsewhere")), "untouched");
@@ -98,24 +99,31 @@ TEST(PackageUnpack, RefusesWholePackageOrStopsOnBadData)
         const char* what;
         std::string archive;
         bool nothingWritten; // refused before the first byte is written
+        UnpackFailure::Cause cause;
     };
+    using enum UnpackFailure::Cause;
     const Case cases[] = {
-        {"parent", zipArchive({good, zipFile("../escaped", "x")}), true},
-        {"parent inside", zipArchive({good, zipFile("a/../../escaped", "x")}), true},
-        {"backslash parent", zipArchive({good, zipFile("a\\..\\..\\escaped", "x")}), true},
-        {"absolute", zipArchive({good, zipFile(absolute, "x")}), true},
-        {"drive letter", zipArchive({good, zipFile("C:\\x", "x")}), true},
-        {"empty name", zipArchive({good, zipFile("", "x")}), true},
-        {"symlink", zipArchive({good, zipSymlink("link", "/etc/passwd")}), true},
-        {"unknown method", zipArchive({good, zipFile("b", "x").withMethod(12)}), true},
-        {"wrong crc", zipArchive({good, zipFile("b", "data").claimingCrc(1)}), false},
-        {"size too big", zipArchive({good, zipFile("b", "data").claimingSize(9)}), false},
-        {"size too small", zipArchive({good, zipFile("b", "data").claimingSize(2)}), false},
+        {"parent", zipArchive({good, zipFile("../escaped", "x")}), true, OutsideFolder},
+        {"parent inside", zipArchive({good, zipFile("a/../../escaped", "x")}), true, OutsideFolder},
+        {"backslash parent", zipArchive({good, zipFile("a\\..\\..\\escaped", "x")}), true,
+         OutsideFolder},
+        {"absolute", zipArchive({good, zipFile(absolute, "x")}), true, OutsideFolder},
+        {"drive letter", zipArchive({good, zipFile("C:\\x", "x")}), true, OutsideFolder},
+        {"empty name", zipArchive({good, zipFile("", "x")}), true, OutsideFolder},
+        {"symlink", zipArchive({good, zipSymlink("link", "/etc/passwd")}), true, SymbolicLink},
+        {"unknown method", zipArchive({good, zipFile("b", "x").withMethod(12)}), true,
+         UnsupportedMethod},
+        {"wrong crc", zipArchive({good, zipFile("b", "data").claimingCrc(1)}), false,
+         SizeOrChecksum},
+        {"size too big", zipArchive({good, zipFile("b", "data").claimingSize(9)}), false,
+         SizeOrChecksum},
+        {"size too small", zipArchive({good, zipFile("b", "data").claimingSize(2)}), false,
+         SizeOrChecksum},
         {"stored size too big",
          zipArchive({good, zipFile("b", "data").withMethod(testing::zipStored).claimingSize(9)}),
-         false},
-        {"not a zip", "this is no archive", true},
-        {"missing", "", true},
+         false, SizeOrChecksum},
+        {"not a zip", "this is no archive", true, NotZip},
+        {"missing", "", true, NotZip},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,10 +133,11 @@ TEST(PackageUnpack, RefusesWholePackageOrStopsOnBadData)
         if (!c.archive.empty())
             temp.write("package.zip", c.archive);
 
-        const auto result = unpackPackage(temp.path() / "package.zip", out);
+        const auto failure = unpackPackage(temp.path() / "package.zip", out);
 
-        EXPECT_FALSE(result.ok);
-        EXPECT_FALSE(result.reason.empty());
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->cause, c.cause);
+        EXPECT_FALSE(unpackFailureText(*failure).empty());
         EXPECT_FALSE(fs::exists(temp.path() / "escaped"));
         if (c.nothingWritten) {
             EXPECT_TRUE(isEmptyOrMissing(out));
@@ -136,14 +145,42 @@ TEST(PackageUnpack, RefusesWholePackageOrStopsOnBadData)
     }
 }
 
+// The words the installation's message carries, cause by cause.
+TEST(PackageUnpack, EachCauseHasItsOwnWords)
+{
+    using enum UnpackFailure::Cause;
+    const auto denied = std::make_error_code(std::errc::permission_denied);
+    struct Case {
+        UnpackFailure failure;
+        std::string words;
+    };
+    const Case cases[] = {
+        {{NotZip, {}, {}}, "更新包不存在或不是 ZIP 文件"},
+        {{UnreadableArchive, {}, {}}, "更新包已损坏，无法读取其目录"},
+        {{DamagedDirectory, {}, {}}, "更新包的目录已损坏"},
+        {{OutsideFolder, "../x", {}}, "更新包中的条目“../x”指向解压文件夹之外"},
+        {{SymbolicLink, "link", {}}, "更新包中含有符号链接“link”"},
+        {{Encrypted, "a", {}}, "更新包中的条目“a”已加密"},
+        {{UnsupportedMethod, "a", {}}, "更新包中的条目“a”使用了不支持的压缩方式"},
+        {{CannotMakeFolder, "d/", denied}, "无法为“d/”建立文件夹：" + failureCause(denied)},
+        {{CannotReplace, "a", denied}, "无法替换“a”：" + failureCause(denied)},
+        {{CannotWrite, "a", denied}, "无法写入“a”：" + failureCause(denied)},
+        {{DamagedData, "a", {}}, "更新包中的文件“a”数据已损坏"},
+        {{SizeOrChecksum, "a", {}}, "更新包中的文件“a”长度或校验和不符"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(unpackFailureText(c.failure), c.words);
+}
+
 TEST(PackageUnpack, NamesTheEntryThatIsRefused)
 {
     TempFolder temp;
     temp.write("package.zip", zipArchive({zipFile("lib/../../x", "x")}));
 
-    const auto result = unpackPackage(temp.path() / "package.zip", temp.path() / "out");
+    const auto failure = unpackPackage(temp.path() / "package.zip", temp.path() / "out");
 
-    EXPECT_NE(result.reason.find("lib/../../x"), std::string::npos) << result.reason;
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(unpackFailureText(*failure), "更新包中的条目“lib/../../x”指向解压文件夹之外");
 }
 
 } // namespace
