@@ -43,13 +43,13 @@ std::string makeBenchRunFolder(const std::string& folder, int entries, const std
     std::vector<catalog::MenuEntry> rows;
     rows.reserve(static_cast<std::size_t>(entries));
     for (int i = 0; i < entries; ++i) {
-        intake::IconGroup group;
+        readers::IconGroup group;
         group.images.push_back(
             {32, 32, 0, 1, 32,
              solidDib(0xff000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8))});
         const auto icon =
             (fs::path(folder) / "icons" / ("icon" + std::to_string(i) + ".ico")).string();
-        std::ofstream(icon, std::ios::binary) << intake::writeIcoFile(group);
+        std::ofstream(icon, std::ios::binary) << readers::writeIcoFile(group);
         rows.push_back({"常用工具", "程序 " + std::to_string(i), "true", icon, std::nullopt});
     }
     auto menu = (fs::path(folder) / "menu").string();

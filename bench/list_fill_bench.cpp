@@ -35,7 +35,7 @@ struct Fixture {
     catalog::Recordset recordset{connection};
     mainwindow::MainState state;
     mainwindow::EntryListWidget list{state.iconImages, nullptr};
-    intake::IconCache cache;
+    readers::IconCache cache;
     mainwindow::CategoryBrowser browser{
         state,    recordset,
         list,     prompter,

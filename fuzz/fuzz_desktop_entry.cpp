@@ -11,10 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string locale = input.ConsumeRandomLengthString(32);
     const std::string text = input.ConsumeRemainingBytesAsString();
 
-    const auto entry = intake::readDesktopEntry(text, locale);
+    const auto entry = readers::readDesktopEntry(text, locale);
     if (!entry)
         return 0;
-    const std::string command = intake::stripExecFieldCodes(entry->exec);
+    const std::string command = readers::stripExecFieldCodes(entry->exec);
     fuzz::require(command.size() <= entry->exec.size(), "removing field codes never adds text");
     fuzz::require(command.empty() || command.back() != ' ', "a command ends in no blank");
     return 0;

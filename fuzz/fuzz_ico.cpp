@@ -4,7 +4,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace corvella;
-    if (const auto group = intake::readIcoFile(fuzz::bytesOf(data, size)))
+    if (const auto group = readers::readIcoFile(fuzz::bytesOf(data, size)))
         fuzz::useAsTheLauncherDoes(*group);
     return 0;
 }

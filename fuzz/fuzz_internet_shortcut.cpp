@@ -5,7 +5,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace corvella;
-    const auto address = intake::internetShortcutAddress(fuzz::bytesOf(data, size));
+    const auto address = readers::internetShortcutAddress(fuzz::bytesOf(data, size));
     fuzz::require(!address || address->find("\r\n") == std::string::npos, "an address is one line");
     fuzz::require(!address || fuzz::isUtf8(*address), "an address is UTF-8");
     return 0;

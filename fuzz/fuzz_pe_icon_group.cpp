@@ -11,17 +11,17 @@ namespace {
 
 using namespace corvella;
 
-using intake::rangesOf;
+using readers::rangesOf;
 
 // The compact copy leaves out the bytes of every other section, so only a file without such
 // bytes must read exactly the same from it.
 bool onlyTheResourceSectionHoldsBytes(std::string_view file)
 {
-    const auto headers = intake::readPeHeaders(rangesOf(file));
+    const auto headers = readers::readPeHeaders(rangesOf(file));
     if (!headers)
         return true;
-    const intake::PeSection* resources = headers->sectionOf(headers->resourceRva);
-    return std::ranges::all_of(headers->sections, [resources](const intake::PeSection& section) {
+    const readers::PeSection* resources = headers->sectionOf(headers->resourceRva);
+    return std::ranges::all_of(headers->sections, [resources](const readers::PeSection& section) {
         return &section == resources || section.rawSize == 0;
     });
 }
@@ -31,10 +31,10 @@ bool onlyTheResourceSectionHoldsBytes(std::string_view file)
 // within the resource section's bytes, which dropping would change.
 std::optional<std::string> withOnlyResourceBytes(std::string_view file)
 {
-    const auto headers = intake::readPeHeaders(rangesOf(file));
+    const auto headers = readers::readPeHeaders(rangesOf(file));
     if (!headers)
         return std::string(file);
-    const intake::PeSection* resources = headers->sectionOf(headers->resourceRva);
+    const readers::PeSection* resources = headers->sectionOf(headers->resourceRva);
     if (resources && resources->rawOffset < headers->end)
         return std::nullopt;
     std::string result(file);
@@ -42,7 +42,7 @@ std::optional<std::string> withOnlyResourceBytes(std::string_view file)
         for (int i = 0; i < 4; ++i)
             result[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
     };
-    for (const intake::PeSection& section : headers->sections) {
+    for (const readers::PeSection& section : headers->sections) {
         if (&section != resources) {
             put(section.entryOffset + 8, section.span());
             put(section.entryOffset + 16, 0);
@@ -51,7 +51,8 @@ std::optional<std::string> withOnlyResourceBytes(std::string_view file)
     return result;
 }
 
-bool sameGroup(const std::optional<intake::IconGroup>& a, const std::optional<intake::IconGroup>& b)
+bool sameGroup(const std::optional<readers::IconGroup>& a,
+               const std::optional<readers::IconGroup>& b)
 {
     if (!a || !b)
         return a.has_value() == b.has_value();
@@ -66,21 +67,21 @@ bool sameGroup(const std::optional<intake::IconGroup>& a, const std::optional<in
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view file = fuzz::bytesOf(data, size);
-    const auto whole = intake::readPeIconGroup(file);
+    const auto whole = readers::readPeIconGroup(file);
     if (whole)
         fuzz::useAsTheLauncherDoes(*whole);
 
-    const auto copy = intake::compactPeForIcons(file.size(), rangesOf(file));
-    std::optional<intake::IconGroup> compact;
+    const auto copy = readers::compactPeForIcons(file.size(), rangesOf(file));
+    std::optional<readers::IconGroup> compact;
     if (copy) {
-        fuzz::require(intake::compactPeForIcons(copy->size(), rangesOf(*copy)) == copy,
+        fuzz::require(readers::compactPeForIcons(copy->size(), rangesOf(*copy)) == copy,
                       "a compact copy is its own compact copy");
-        compact = intake::readPeIconGroup(*copy);
+        compact = readers::readPeIconGroup(*copy);
     }
     if (compact)
         fuzz::useAsTheLauncherDoes(*compact);
     if (const auto reference = withOnlyResourceBytes(file))
-        fuzz::require(sameGroup(intake::readPeIconGroup(*reference), compact),
+        fuzz::require(sameGroup(readers::readPeIconGroup(*reference), compact),
                       "the compact copy reads as the file without the other sections' bytes");
     if (onlyTheResourceSectionHoldsBytes(file))
         fuzz::require(sameGroup(whole, compact), "the compact copy reads as the whole file");

@@ -10,19 +10,19 @@ namespace corvella::fuzz {
 
 // What the launcher does with any icon group it reads: picks the image for a large icon and
 // decodes it, and may store the group as an .ico file, which must read back as the same group.
-inline void useAsTheLauncherDoes(const intake::IconGroup& group)
+inline void useAsTheLauncherDoes(const readers::IconGroup& group)
 {
-    const intake::IconImage* best = intake::bestImageFor(group);
+    const readers::IconImage* best = readers::bestImageFor(group);
     require(best != nullptr, "a group that was read has a best image");
-    const QImage image = intake::decodeIconImage(best->data);
+    const QImage image = readers::decodeIconImage(best->data);
     require(image.isNull() || image.format() == QImage::Format_ARGB32, "decoded icons are ARGB32");
 
-    const auto stored = intake::readIcoFile(intake::writeIcoFile(group));
+    const auto stored = readers::readIcoFile(readers::writeIcoFile(group));
     require(stored && stored->images.size() == group.images.size(),
             "a written .ico holds every image");
     for (std::size_t i = 0; i < group.images.size(); ++i) {
-        const intake::IconImage& a = group.images[i];
-        const intake::IconImage& b = stored->images[i];
+        const readers::IconImage& a = group.images[i];
+        const readers::IconImage& b = stored->images[i];
         require(std::tie(a.width, a.height, a.colorCount, a.planes, a.bitCount, a.data) ==
                     std::tie(b.width, b.height, b.colorCount, b.planes, b.bitCount, b.data),
                 "a written .ico reads back image by image");

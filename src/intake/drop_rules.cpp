@@ -80,7 +80,7 @@ DropOutcome applyProgram(const std::string& dropped, IntakePrefill& prefill)
     return {.editor = EditorToOpen::Program, .setAddMode = true};
 }
 
-DropOutcome applyWebLink(const ShortcutInfo& link, IntakePrefill& prefill)
+DropOutcome applyWebLink(const readers::ShortcutInfo& link, IntakePrefill& prefill)
 {
     if (link.websiteAddress)
         prefill.websiteAddress = *link.websiteAddress;
@@ -89,7 +89,7 @@ DropOutcome applyWebLink(const ShortcutInfo& link, IntakePrefill& prefill)
     return {.editor = EditorToOpen::Website};
 }
 
-DropOutcome applyShortcut(const ShortcutInfo& shortcut, IntakePrefill& prefill)
+DropOutcome applyShortcut(const readers::ShortcutInfo& shortcut, IntakePrefill& prefill)
 {
     DropOutcome outcome{
         .editor = EditorToOpen::Program, .closeRecordset = true, .setAddMode = true};
@@ -125,7 +125,7 @@ DropOutcome applyDrop(const std::string& dropped, IntakePrefill& prefill,
     if (ending == "lnk" || ending == "LNK")
         return applyShortcut(readers.shellShortcut(dropped), prefill);
     if (ending == "desktop") {
-        const ShortcutInfo launcher = readers.desktopLauncher(dropped);
+        const readers::ShortcutInfo launcher = readers.desktopLauncher(dropped);
         return launcher.webLink ? applyWebLink(launcher, prefill)
                                 : applyShortcut(launcher, prefill);
     }

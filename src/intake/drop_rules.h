@@ -12,8 +12,8 @@ namespace corvella::intake {
 
 // How a drop reaches the files it names; tests hand in their own.
 struct DropReaders {
-    std::function<ShortcutInfo(const std::string& path)> shellShortcut;   // .lnk
-    std::function<ShortcutInfo(const std::string& path)> desktopLauncher; // .desktop
+    std::function<readers::ShortcutInfo(const std::string& path)> shellShortcut;   // .lnk
+    std::function<readers::ShortcutInfo(const std::string& path)> desktopLauncher; // .desktop
     std::function<std::optional<std::string>(const std::string& path)> internetShortcutAddress;
     // A regular file this user may execute: a program whose name has no ending.
     std::function<bool(const std::string& path)> isProgramFile;

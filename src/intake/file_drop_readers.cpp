@@ -6,9 +6,10 @@ namespace corvella::intake {
 
 DropReaders fileDropReaders()
 {
-    return {.shellShortcut = readShellShortcut,
-            .desktopLauncher = [](const std::string& path) { return readDesktopLauncher(path); },
-            .internetShortcutAddress = readInternetShortcutAddress,
+    return {.shellShortcut = readers::readShellShortcut,
+            .desktopLauncher =
+                [](const std::string& path) { return readers::readDesktopLauncher(path); },
+            .internetShortcutAddress = readers::readInternetShortcutAddress,
             .isProgramFile = platform::isExecutableFile};
 }
 

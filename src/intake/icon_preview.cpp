@@ -31,18 +31,18 @@ bool shownAsInTheList(const std::string& path)
         [&](std::string_view ending) { return common::endsWithIgnoringAsciiCase(path, ending); });
 }
 
-std::optional<IconGroup> firstIconGroup(const std::string& path)
+std::optional<readers::IconGroup> firstIconGroup(const std::string& path)
 {
     const std::string ending = lastThreeLowered(path);
     const bool iconFile = ending == "ico";
     if (!iconFile && ending != "exe" && ending != "dll" && ending != "icl")
         return std::nullopt;
-    std::optional<IconGroup> group;
+    std::optional<readers::IconGroup> group;
     if (iconFile) {
-        const auto bytes = readWholeFile(path, maxIconSourceBytes);
-        group = bytes ? readIcoFile(*bytes) : std::nullopt;
+        const auto bytes = readers::readWholeFile(path, readers::maxIconSourceBytes);
+        group = bytes ? readers::readIcoFile(*bytes) : std::nullopt;
     } else {
-        group = readPeIconGroupFile(path);
+        group = readers::readPeIconGroupFile(path);
     }
     if (!group || group->images.empty())
         return std::nullopt;
@@ -57,8 +57,9 @@ QImage pictureOf(const std::string& iconFile)
         QByteArray(iconFile.data(), static_cast<qsizetype>(iconFile.size())), "ICO");
     if (!picture.isNull())
         return picture;
-    const auto group = readIcoFile(iconFile);
-    return group && !group->images.empty() ? decodeIconImage(group->images.front().data) : QImage();
+    const auto group = readers::readIcoFile(iconFile);
+    return group && !group->images.empty() ? readers::decodeIconImage(group->images.front().data)
+                                           : QImage();
 }
 
 } // namespace
@@ -66,9 +67,9 @@ QImage pictureOf(const std::string& iconFile)
 QImage iconPreview(const std::string& path)
 {
     if (shownAsInTheList(path))
-        return loadFirstIcon(path);
+        return readers::loadFirstIcon(path);
     const auto group = firstIconGroup(path);
-    return group ? pictureOf(writeIcoFile(*group)) : QImage();
+    return group ? pictureOf(readers::writeIcoFile(*group)) : QImage();
 }
 
 } // namespace corvella::intake

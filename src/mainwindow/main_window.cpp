@@ -37,7 +37,7 @@ MainWindow::MainWindow(platform::Services& services, common::RunLocation locatio
                        catalog::AdvanceConnection* advance)
     : services_(services), location_(std::move(location)), advance_(advance),
       recordset_(connection_), catalog_(recordset_),
-      iconCache_(std::make_unique<intake::IconCache>())
+      iconCache_(std::make_unique<readers::IconCache>())
 {
     setObjectName(mainWindowName::window);
     setWindowTitle("Lumivar");
@@ -213,7 +213,7 @@ intake::EditorContext MainWindow::editorContext()
             *services_.files,
             state_.intakePrefill,
             state_.programEditorMode,
-            intake::websiteIconSource(location_.file("globe.png"))};
+            readers::websiteIconSource(location_.file("globe.png"))};
 }
 
 } // namespace corvella::mainwindow

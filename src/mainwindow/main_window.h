@@ -33,8 +33,10 @@ class TaskWindow;
 namespace corvella::cleaner {
 class CleanerWindow;
 }
-namespace corvella::intake {
+namespace corvella::readers {
 class IconCache;
+}
+namespace corvella::intake {
 class ProgramEditor;
 class WebsiteEditor;
 struct EditorContext;
@@ -109,7 +111,7 @@ private:
     catalog::Connection connection_;
     catalog::Recordset recordset_;
     catalog::Catalog catalog_;
-    std::unique_ptr<intake::IconCache> iconCache_;
+    std::unique_ptr<readers::IconCache> iconCache_;
     std::unique_ptr<CategoryBrowser> browser_;
     std::unique_ptr<ToolbarCommands> toolbar_;
     std::unique_ptr<updatecheck::StartupCheck> updateCheck_;

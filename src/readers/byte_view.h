@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 // Little-endian reads over bytes from outside. Every offset comes from the file itself, so a
 // read that would leave the bytes yields 0 instead; callers check has() before a structure.
@@ -47,4 +47,4 @@ private:
     std::string_view bytes_;
 };
 
-} // namespace corvella::intake
+} // namespace corvella::readers

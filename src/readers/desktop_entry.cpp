@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 namespace {
 
@@ -157,4 +157,4 @@ std::string stripExecFieldCodes(std::string_view exec)
     return out;
 }
 
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 // A freedesktop key file (.desktop): [groups] of key=value lines, '#' comments, values with
 // the escapes \s \n \t \r \\ resolved, localized keys such as Name[zh_CN] kept as written.
@@ -45,4 +45,4 @@ std::optional<DesktopEntry> readDesktopEntry(std::string_view text, std::string_
 // with the blank that separated a code standing alone; %% becomes %.
 std::string stripExecFieldCodes(std::string_view exec);
 
-} // namespace corvella::intake
+} // namespace corvella::readers

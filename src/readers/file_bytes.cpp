@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 namespace fs = std::filesystem;
 
@@ -75,4 +75,4 @@ std::optional<std::string> FileRanges::read(std::uint64_t offset, std::uint64_t 
     return bytes;
 }
 
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 // Files handed in by a drop or a dialog may be anything: only regular files are opened, so a
 // FIFO or a device named like a shortcut cannot block, and no read goes beyond its limit.
@@ -39,4 +39,4 @@ private:
     std::uint64_t size_ = 0;
 };
 
-} // namespace corvella::intake
+} // namespace corvella::readers

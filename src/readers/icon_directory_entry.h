@@ -3,7 +3,7 @@
 #include "readers/byte_view.h"
 #include "readers/icon_group.h"
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 // An icon file's directory entry and an executable's icon group entry begin alike: width,
 // height (0 meaning 256), colour count, a reserved byte, planes and bits per pixel.
@@ -19,4 +19,4 @@ inline IconImage imageFromDirectoryEntry(const ByteView& view, std::uint64_t ent
             .data = std::string(data)};
 }
 
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <tuple>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 namespace {
 
@@ -130,4 +130,4 @@ const IconImage* bestImageFor(const IconGroup& group, int size)
     return best;
 }
 
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 // No icon source is read beyond this, and no group holds more image bytes than this.
 inline constexpr std::size_t maxIconSourceBytes = 64 * 1024 * 1024;
@@ -47,4 +47,4 @@ const IconImage* bestImageFor(const IconGroup& group, int size = 32);
 // Whether stored image bytes are PNG rather than a DIB.
 bool isPngImage(std::string_view data);
 
-} // namespace corvella::intake
+} // namespace corvella::readers

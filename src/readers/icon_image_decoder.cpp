@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 namespace {
 
@@ -195,4 +195,4 @@ QImage decodeIconImage(std::string_view data)
     return DibDecoder(data).decode();
 }
 
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 namespace fs = std::filesystem;
 
@@ -256,4 +256,4 @@ QImage IconCache::icon(const std::string& path)
     return image;
 }
 
-} // namespace corvella::intake
+} // namespace corvella::readers

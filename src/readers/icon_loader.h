@@ -11,7 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 inline constexpr int largeIconSize = 32;
 
@@ -56,4 +56,4 @@ private:
     IconSearchPaths themePaths_ = IconSearchPaths::fromEnvironment();
 };
 
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -8,7 +8,7 @@
 #include <string>
 #include <tuple>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 namespace fs = std::filesystem;
 
@@ -129,4 +129,4 @@ std::optional<fs::path> findThemeIconFile(std::string_view name, const IconSearc
     return std::nullopt;
 }
 
-} // namespace corvella::intake
+} // namespace corvella::readers

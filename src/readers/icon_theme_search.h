@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 // The folders in which icons named by a theme name (Icon=firefox) are looked for.
 struct IconSearchPaths {
@@ -23,4 +23,4 @@ struct IconSearchPaths {
 std::optional<std::filesystem::path> findThemeIconFile(std::string_view name,
                                                        const IconSearchPaths& paths);
 
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -4,7 +4,7 @@
 
 #include <QByteArrayView>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 namespace {
 
@@ -44,4 +44,4 @@ std::optional<std::string> readInternetShortcutAddress(const std::string& path)
     return bytes ? internetShortcutAddress(*bytes) : std::nullopt;
 }
 
-} // namespace corvella::intake
+} // namespace corvella::readers

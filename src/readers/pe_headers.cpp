@@ -2,7 +2,7 @@
 
 #include "readers/byte_view.h"
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 namespace {
 
@@ -85,4 +85,4 @@ std::optional<PeHeaders> readPeHeaders(const ReadRange& read)
     return headers;
 }
 
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 // `length` bytes at `offset` of a file: all of them, or nothing when the file ends before.
 using ReadRange =
@@ -51,4 +51,4 @@ struct PeHeaders {
 // table or ends inside its headers.
 std::optional<PeHeaders> readPeHeaders(const ReadRange& read);
 
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 namespace {
 
@@ -79,4 +79,4 @@ std::optional<IconGroup> readPeIconGroupFile(const std::string& path)
     return copy ? readPeIconGroup(*copy) : std::nullopt;
 }
 
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 // A PE file too large to hold, cut down to what its icons are read from: its headers, then the
 // raw bytes of the section holding its resource table, with the section table changed to say
@@ -19,4 +19,4 @@ std::optional<std::string> compactPeForIcons(std::uint64_t fileSize, const ReadR
 // whole, a larger one only as far as compactPeForIcons needs.
 std::optional<IconGroup> readPeIconGroupFile(const std::string& path);
 
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 namespace {
 
@@ -194,4 +194,4 @@ std::optional<IconGroup> readPeIconGroup(std::string_view bytes)
     return result;
 }
 
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <unordered_set>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 namespace fs = std::filesystem;
 
@@ -168,4 +168,4 @@ void ProgramLaunchers::readLauncher(const fs::path& file, Icons& icons) const
     }
 }
 
-} // namespace corvella::intake
+} // namespace corvella::readers

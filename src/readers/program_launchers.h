@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 // Which desktop launcher starts a program. A Linux program file holds no icon; the launcher
 // that starts it names the one the desktop shows for it.
@@ -44,4 +44,4 @@ private:
     mutable std::optional<Icons> icons_;
 };
 
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -16,7 +16,7 @@
 // path (links to folders and special places, and those some installers write, hold nothing
 // else) and refuses some links that the shell reads; this one follows what the shell does.
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 namespace {
 
@@ -343,4 +343,4 @@ ShortcutInfo readShellShortcut(const std::string& path)
     return {.command = target + ' ' + link->arguments};
 }
 
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 // What a Windows shell shortcut (.lnk) says about its target, texts in UTF-8 (ANSI texts of
 // the link read as GBK).
@@ -25,4 +25,4 @@ std::optional<ShellLink> parseShellLink(std::string_view bytes);
 // panel, a printer, …) or that cannot be read.
 std::string itemIdListPath(std::string_view idList);
 
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 // A shell shortcut as the drop needs it: the command (target, one blank, arguments; empty when
 // the file cannot be read), and for a desktop launcher its own name and icon.
@@ -17,4 +17,4 @@ struct ShortcutInfo {
     std::optional<std::string> websiteAddress{}; // its URL=, when it has one
 };
 
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 namespace {
 
@@ -55,4 +55,4 @@ ShortcutInfo readDesktopLauncher(const std::string& path, const IconSearchPaths&
             .iconSource = launcherIconFile(entry->icon, iconPaths)};
 }
 
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 // The `shortcut command` of a Windows shell shortcut (.lnk; ".lnk" is appended to a path that
 // does not contain it): target path (network path first when the link has one), one blank,
@@ -25,4 +25,4 @@ ShortcutInfo readDesktopLauncher(const std::string& path, const IconSearchPaths&
 std::optional<std::string> internetShortcutAddress(std::string_view bytes);
 std::optional<std::string> readInternetShortcutAddress(const std::string& path);
 
-} // namespace corvella::intake
+} // namespace corvella::readers

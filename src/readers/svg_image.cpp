@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 bool drawSvg(const QByteArray& svg, QImage& canvas)
 {
@@ -21,4 +21,4 @@ bool drawsSvg()
     return true;
 }
 
-} // namespace corvella::intake
+} // namespace corvella::readers

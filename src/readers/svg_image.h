@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 // Draws an SVG onto the canvas, scaled to fit with its aspect kept; false when the bytes are
 // no SVG, or when this build has no SVG renderer (Qt Svg is optional).
@@ -12,4 +12,4 @@ bool drawSvg(const QByteArray& svg, QImage& canvas);
 // Whether this build draws SVG at all.
 bool drawsSvg();
 
-} // namespace corvella::intake
+} // namespace corvella::readers

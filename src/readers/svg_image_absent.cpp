@@ -2,7 +2,7 @@
 
 // A build without Qt Svg shows SVG icons as no icon at all.
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 bool drawSvg(const QByteArray&, QImage&)
 {
@@ -14,4 +14,4 @@ bool drawsSvg()
     return false;
 }
 
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace corvella::intake {
+namespace corvella::readers {
 
 namespace {
 std::optional<std::string> launcherIcon(const std::string& launcher)
@@ -39,4 +39,4 @@ std::string websiteIconSource(const std::string& fallback)
     return launcherIcon(*browser).value_or(fallback);
 }
 
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -15,7 +15,7 @@ namespace {
 // Readers over files that exist only here; a reader asked about any other file fails the
 // test, so a drop that should read nothing is seen to read nothing.
 struct FakeFiles {
-    std::map<std::string, ShortcutInfo> shortcuts;
+    std::map<std::string, readers::ShortcutInfo> shortcuts;
     std::map<std::string, std::string> internetShortcuts; // path → file bytes
     std::set<std::string> programs;                       // files the user may execute
 
@@ -25,7 +25,7 @@ struct FakeFiles {
             const auto found = shortcuts.find(path);
             if (found == shortcuts.end()) {
                 ADD_FAILURE() << "shortcut read: " << path;
-                return ShortcutInfo{};
+                return readers::ShortcutInfo{};
             }
             return found->second;
         };
@@ -39,7 +39,7 @@ struct FakeFiles {
                         ADD_FAILURE() << "Internet shortcut read: " << path;
                         return std::optional<std::string>();
                     }
-                    return internetShortcutAddress(found->second);
+                    return readers::internetShortcutAddress(found->second);
                 },
             .isProgramFile = [this](const std::string& path) { return programs.contains(path); }};
     }

@@ -98,7 +98,7 @@ TEST(IconPreviewTest, PicturesAndLaunchersShowAsInTheList)
     };
     for (const auto& c : cases) {
         const QImage image = iconPreview(c.path);
-        if (c.path.ends_with(".svg") && !drawsSvg()) {
+        if (c.path.ends_with(".svg") && !readers::drawsSvg()) {
             EXPECT_TRUE(image.isNull()) << "a build without SVG shows no icon";
             continue;
         }
@@ -113,7 +113,7 @@ TEST(IconPreviewTest, NoIconGroupGivesANullImage)
     const TempFolder folder;
     fs::create_directory(folder.path() / "folder.ico");
     const std::string huge = folder.write("huge.ico", twoImageIco);
-    fs::resize_file(huge, maxIconSourceBytes + 1);
+    fs::resize_file(huge, readers::maxIconSourceBytes + 1);
     const std::string noIcons = testing::makePe(
         testing::makeResourceSection({{.type = 3, .id = 1, .data = solidDib(16, red)}}), false);
 

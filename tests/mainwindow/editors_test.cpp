@@ -76,9 +76,9 @@ protected:
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
-        intake::IconGroup group;
+        readers::IconGroup group;
         group.images.push_back({32, 32, 0, 1, 32, png.toStdString()});
-        return run.folder.write(name, intake::writeIcoFile(group));
+        return run.folder.write(name, readers::writeIcoFile(group));
     }
 };
 

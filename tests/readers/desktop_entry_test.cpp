@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace corvella::intake {
+namespace corvella::readers {
 namespace {
 
 TEST(DesktopEntryTest, ReadsTheLauncherGroup)
@@ -85,4 +85,4 @@ TEST(ExecFieldCodesTest, LeaveTheCommandLine)
 }
 
 } // namespace
-} // namespace corvella::intake
+} // namespace corvella::readers

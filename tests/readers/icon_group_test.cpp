@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace corvella::intake {
+namespace corvella::readers {
 namespace {
 
 using testing::makeDib;
@@ -198,4 +198,4 @@ TEST(CorruptIconSourceTest, GivesNoGroupAndNeitherCrashesNorHangs)
 }
 
 } // namespace
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace corvella::intake {
+namespace corvella::readers {
 namespace {
 
 using testing::makeDib;
@@ -124,4 +124,4 @@ TEST(IcoImageTest, PngImageInsideAnIcoDecodes)
 }
 
 } // namespace
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <string_view>
 
-namespace corvella::intake {
+namespace corvella::readers {
 namespace {
 
 using corvella::testing::TempFolder;
@@ -325,4 +325,4 @@ TEST(IconCacheTest, FailuresAreRememberedUntilTheFileChanges)
 }
 
 } // namespace
-} // namespace corvella::intake
+} // namespace corvella::readers

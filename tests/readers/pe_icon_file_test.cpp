@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <tuple>
 
-namespace corvella::intake {
+namespace corvella::readers {
 namespace {
 
 namespace fs = std::filesystem;
@@ -115,7 +115,7 @@ TEST(LargePeTest, PreviewAndListShowTheIconOfAProgramPastTheReadLimit)
     for (const auto& c : cases) {
         const std::string path = writeLargePe(folder, c.name, c.sectionOffset, c.fileSize);
 
-        const QImage preview = iconPreview(path);
+        const QImage preview = intake::iconPreview(path);
         EXPECT_EQ(preview.size(), QSize(48, 48)) << c.name;
         EXPECT_EQ(preview.pixel(0, 0), blue) << c.name;
         const QImage listed = loadFirstIcon(path, IconSearchPaths{});
@@ -149,7 +149,7 @@ TEST(LargePeTest, DamagedHeadersGiveNoIcon)
     for (const auto& c : cases) {
         const std::string path =
             writeLargePe(folder, "Damaged.exe", sectionOffset, fileSize, c.damage);
-        EXPECT_TRUE(iconPreview(path).isNull()) << c.what;
+        EXPECT_TRUE(intake::iconPreview(path).isNull()) << c.what;
         EXPECT_TRUE(loadFirstIcon(path, IconSearchPaths{}).isNull()) << c.what;
         EXPECT_FALSE(readPeIconGroupFile(path)) << c.what;
     }
@@ -177,4 +177,4 @@ TEST(LargePeTest, CompactCopyReadsAsTheWholeFile)
 }
 
 } // namespace
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -9,7 +9,7 @@
 
 // Shell links built byte by byte after the shell link binary file format: a 76-byte header,
 // a LinkInfo structure, counted UTF-16 strings and the extra data blocks.
-namespace corvella::intake {
+namespace corvella::readers {
 namespace {
 
 using testing::TempFolder;
@@ -373,4 +373,4 @@ TEST(ShellLinkTest, UnreadableLinkGivesAnEmptyCommand)
 }
 
 } // namespace
-} // namespace corvella::intake
+} // namespace corvella::readers

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-namespace corvella::intake {
+namespace corvella::readers {
 namespace {
 
 using namespace std::string_literals;
@@ -133,4 +133,4 @@ TEST(DesktopLauncherTest, AWebLinkGivesItsNameAndAddress)
 }
 
 } // namespace
-} // namespace corvella::intake
+} // namespace corvella::readers
