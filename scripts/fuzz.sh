@@ -33,30 +33,48 @@ if [ $# -eq 0 ]; then
     set -- $(find "$work" -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x -printf '%f\n' | sed 's/^fuzz_//' | sort)
 fi
 mkdir -p "$work/findings" "$work/logs"
-failed=()
-for target in "$@"; do
-    corpus=$work/corpus/$target
-    log=$work/logs/$target.log
-    dictionary=$top/fuzz/$target.dict
+
+# Runs one target and prints its line; its exit status says whether it found something.
+fuzz_one() {
+    local target=$1
+    local corpus=$work/corpus/$target
+    local log=$work/logs/$target.log
+    local dictionary=$top/fuzz/$target.dict
     mkdir -p "$corpus"
     # Readers that need files write them under TMPDIR; whatever a crash leaves stays in here.
-    export TMPDIR=$work/tmp/$target
-    rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
-    options=(-max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -print_final_stats=1
+    local tmp=$work/tmp/$target
+    rm -rf "$tmp" && mkdir -p "$tmp"
+    local options=(-max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -print_final_stats=1
         -artifact_prefix="$work/findings/$target-")
     [ -f "$dictionary" ] && options+=(-dict="$dictionary")
-    if nice -n "${CORVELLA_FUZZ_NICE:-15}" "$work/fuzz_$target" "${options[@]}" \
+    local result=ok status=0
+    if ! TMPDIR=$tmp nice -n "${CORVELLA_FUZZ_NICE:-15}" "$work/fuzz_$target" "${options[@]}" \
         "$corpus" "$work/seeds/$target" >"$log" 2>&1; then
-        result=ok
-    else
         result="FOUND SOMETHING (see $log)"
-        failed+=("$target")
+        status=1
     fi
-    rm -rf "$TMPDIR"
+    rm -rf "$tmp"
+    local runs coverage
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     coverage=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n 1 || true)
     printf 'fuzz %-22s %10s runs  %-22s %s\n' "$target" "${runs:-?}" "${coverage:-}" "$result"
+    return $status
+}
+
+# Each target is one process on one core: as many run at once as there are build jobs.
+declare -A running=()
+failed=()
+collect() {
+    local pid
+    wait -n -p pid || failed+=("${running[$pid]}")
+    unset "running[$pid]"
+}
+for target in "$@"; do
+    while [ ${#running[@]} -ge "$jobs" ]; do collect; done
+    fuzz_one "$target" &
+    running[$!]=$target
 done
+while [ ${#running[@]} -gt 0 ]; do collect; done
 
 if [ ${#failed[@]} -gt 0 ]; then
     echo "fuzz: findings in ${failed[*]}; inputs in $work/findings" >&2
