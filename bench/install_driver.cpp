@@ -13,10 +13,10 @@ int main(int argc, char** argv)
     }
     corvella::platform::testing::FixedProcessTable nobodyRunning;
     corvella::platform::testing::FakeLauncher launcher;
-    const auto outcome = corvella::updater::installPackage(
+    const auto failure = corvella::updater::installPackage(
         {argv[1], "update", corvella::updater::packagedProgramName()}, nobodyRunning, launcher);
-    if (!outcome.installed) {
-        std::cerr << outcome.message << '\n';
+    if (failure) {
+        std::cerr << corvella::updater::installFailureMessage(*failure) << '\n';
         return 1;
     }
     return 0;

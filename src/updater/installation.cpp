@@ -57,16 +57,17 @@ void startProgram(platform::Launcher& launcher, const fs::path& program)
     launcher.startProgram(program.string(), {});
 }
 
-std::string cannotWrite(const fs::path& runDirectory, const fs::path& file,
-                        const std::error_code& error)
+using Cause = InstallFailure::Cause;
+
+InstallFailure cannotWrite(Cause cause, const fs::path& runDirectory, const fs::path& file,
+                           const std::error_code& error)
 {
-    return "更新安装失败：无法写入“" + file.lexically_relative(runDirectory).string() + "”（" +
-           failureCause(error) + "）。";
+    return {cause, file.lexically_relative(runDirectory), error, {}, {}};
 }
 
 // Up to the point where the package is whole in its folder and on the disk, and nothing else
-// stands in the way; a failure comes back as the user's message.
-std::variant<updatecheck::InstallJournal, std::string>
+// stands in the way.
+std::variant<updatecheck::InstallJournal, InstallFailure>
 prepare(const InstallRequest& request, platform::ProcessTable& processes, const InstallHooks& hooks)
 {
     const fs::path runDirectory = request.runDirectory;
@@ -76,24 +77,23 @@ prepare(const InstallRequest& request, platform::ProcessTable& processes, const 
     fs::remove_all(folder, error);
     fs::create_directory(folder, error);
     if (error)
-        return "更新安装失败：无法建立临时文件夹（" + failureCause(error) + "）。" +
-               nothingInstalled;
+        return InstallFailure{Cause::CannotMakeFolder, {}, error, {}, {}};
     const auto unpacked = unpackPackage(runDirectory / packageFileName, folder);
     if (hooks.afterChange)
         hooks.afterChange();
     if (unpacked)
-        return "更新安装失败：" + unpackFailureText(*unpacked) + "。" + nothingInstalled;
+        return InstallFailure{Cause::NotUnpacked, {}, {}, unpacked, {}};
 
     const std::string& recorded = request.recordedProgramName;
     const std::string programName = isBareFileName(recorded) ? recorded : packagedProgramName();
     if (!waitForProgramExit(processes, runDirectory / programName, hooks))
-        return "“" + programName + "”仍在运行，请关闭后重新升级。" + nothingInstalled;
+        return InstallFailure{Cause::ProgramStillRuns, programName, {}, {}, {}};
 
     const std::set<std::string> keepAsIs = {fs::path(request.updaterFileName).filename().string(),
                                             packageFolderName, packageFileName};
     auto plan = planInstallation(runDirectory, keepAsIs, recorded, packagedProgramName());
     if (const auto* conflict = std::get_if<PlanConflict>(&plan))
-        return cannotWrite(runDirectory, conflict->file, conflict->error) + nothingInstalled;
+        return cannotWrite(Cause::CannotWrite, runDirectory, conflict->file, conflict->error);
     // The journal will say the unpacked files are whole; after a power cut they must be.
     updatecheck::syncFolders({folder}, hooks);
     return std::get<updatecheck::InstallJournal>(std::move(plan));
@@ -106,27 +106,28 @@ std::string packagedProgramName()
     return platform::programFileName("Corvella");
 }
 
-InstallOutcome installPackage(const InstallRequest& request, platform::ProcessTable& processes,
-                              platform::Launcher& launcher, const InstallHooks& hooks)
+std::optional<InstallFailure> installPackage(const InstallRequest& request,
+                                             platform::ProcessTable& processes,
+                                             platform::Launcher& launcher,
+                                             const InstallHooks& hooks)
 {
     const fs::path runDirectory = request.runDirectory;
     auto prepared = prepare(request, processes, hooks);
-    if (const auto* message = std::get_if<std::string>(&prepared)) {
+    if (auto* failure = std::get_if<InstallFailure>(&prepared)) {
         updatecheck::removeInstallationFiles(runDirectory, hooks);
-        return {false, *message};
+        return std::move(*failure);
     }
     const auto& journal = std::get<updatecheck::InstallJournal>(prepared);
     if (!updatecheck::writeJournal(runDirectory, journal, hooks)) {
         updatecheck::removeInstallationFiles(runDirectory, hooks);
-        return {false, "更新安装失败：无法写入安装记录（磁盘空间不足或没有写入权限）。" +
-                           std::string(nothingInstalled)};
+        return InstallFailure{Cause::CannotRecord, {}, {}, {}, {}};
     }
     if (const auto failure = updatecheck::rollForward(runDirectory, journal, hooks)) {
-        const std::string what = cannotWrite(runDirectory, failure->file, failure->error);
         if (updatecheck::rollBack(runDirectory, journal, hooks))
-            return {false, what + "已恢复原有文件，" + nothingInstalled};
-        return {false, what + "原有文件未能全部恢复，未恢复的文件保存在文件夹“" +
-                           (runDirectory / journal.backupFolder).string() + "”中。"};
+            return cannotWrite(Cause::RolledBack, runDirectory, failure->file, failure->error);
+        auto kept = cannotWrite(Cause::NotAllRestored, runDirectory, failure->file, failure->error);
+        kept.backupFolder = runDirectory / journal.backupFolder;
+        return kept;
     }
     updatecheck::finishForward(runDirectory, journal, hooks);
 
@@ -134,7 +135,35 @@ InstallOutcome installPackage(const InstallRequest& request, platform::ProcessTa
     const fs::path program = runDirectory / journal.program;
     if (!journal.program.empty() && fs::is_regular_file(program, error))
         startProgram(launcher, fs::absolute(program, error));
-    return {true, {}};
+    return std::nullopt;
+}
+
+std::string installFailureMessage(const InstallFailure& failure)
+{
+    const auto cannotWrite = [&] {
+        return "更新安装失败：无法写入“" + failure.file.string() + "”（" +
+               failureCause(failure.error) + "）。";
+    };
+    switch (failure.cause) {
+    case Cause::CannotMakeFolder:
+        return "更新安装失败：无法建立临时文件夹（" + failureCause(failure.error) + "）。" +
+               nothingInstalled;
+    case Cause::NotUnpacked:
+        return "更新安装失败：" +
+               (failure.unpacking ? unpackFailureText(*failure.unpacking) : std::string()) + "。" +
+               nothingInstalled;
+    case Cause::ProgramStillRuns:
+        return "“" + failure.file.string() + "”仍在运行，请关闭后重新升级。" + nothingInstalled;
+    case Cause::CannotWrite: return cannotWrite() + nothingInstalled;
+    case Cause::CannotRecord:
+        return "更新安装失败：无法写入安装记录（磁盘空间不足或没有写入权限）。" +
+               std::string(nothingInstalled);
+    case Cause::RolledBack: return cannotWrite() + "已恢复原有文件，" + nothingInstalled;
+    case Cause::NotAllRestored:
+        return cannotWrite() + "原有文件未能全部恢复，未恢复的文件保存在文件夹“" +
+               failure.backupFolder.string() + "”中。";
+    }
+    return {};
 }
 
 void startProgramAgain(const InstallRequest& request, platform::ProcessTable& processes,

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "updatecheck/journal_steps.h"
+#include "updater/package_unpack.h"
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -27,9 +29,23 @@ struct InstallRequest {
     std::string recordedProgramName; // from update.ini; bare file name, may be empty
 };
 
-struct InstallOutcome {
-    bool installed = false;
-    std::string message; // for the user when not installed; empty otherwise
+// Why an installation did not bring the new version; installFailureMessage gives the user's
+// words. Every cause but NotAllRestored leaves the old version exactly as it was.
+struct InstallFailure {
+    enum class Cause {
+        CannotMakeFolder, // the package's folder; `error` says why
+        NotUnpacked,      // `unpacking` says why
+        ProgramStillRuns, // `file` is the program's name
+        CannotWrite,      // `file` (below the run folder) cannot be replaced; `error` says why
+        CannotRecord,     // the journal could not be written
+        RolledBack,       // writing `file` failed (`error`); the old files are back
+        NotAllRestored,   // as RolledBack, but some old files wait in `backupFolder`
+    };
+    Cause cause;
+    std::filesystem::path file;
+    std::error_code error;
+    std::optional<UnpackFailure> unpacking;
+    std::filesystem::path backupFolder;
 };
 
 // How long to wait for the recorded program to end, and the pause between looks at the process
@@ -50,8 +66,14 @@ struct InstallHooks : updatecheck::JournalHooks {
 // before the old ones go; temp, temp.zip and the journal go in every case. A crash at any point
 // is finished or undone by the next start (finishInterruptedUpdate). The caller holds the run
 // folder's lock.
-InstallOutcome installPackage(const InstallRequest& request, platform::ProcessTable& processes,
-                              platform::Launcher& launcher, const InstallHooks& hooks = {});
+// Nothing when the new version is installed.
+std::optional<InstallFailure> installPackage(const InstallRequest& request,
+                                             platform::ProcessTable& processes,
+                                             platform::Launcher& launcher,
+                                             const InstallHooks& hooks = {});
+
+// The failure in the user's words, in Chinese.
+std::string installFailureMessage(const InstallFailure& failure);
 
 // After an update that installed nothing: the user left the program to update it, so the
 // recorded program of the run directory is started again, unless it is missing or still runs.

@@ -103,8 +103,9 @@ void UpdateSession::verifyAndInstall()
         emit ended(false, QString::fromStdString(verdictMessage(verdict)));
         return;
     }
-    const auto outcome = installPackage(plan_.install, processes_, launcher_);
-    emit ended(outcome.installed, QString::fromStdString(outcome.message));
+    const auto failure = installPackage(plan_.install, processes_, launcher_);
+    emit ended(!failure,
+               QString::fromStdString(failure ? installFailureMessage(*failure) : std::string()));
 }
 
 std::string UpdateSession::packageFile() const

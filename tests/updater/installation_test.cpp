@@ -59,10 +59,16 @@ struct Scene {
         run.write(packageFileName, zipArchive(entries));
     }
 
-    InstallOutcome install(std::string recordedName = "MyLauncher")
+    // How the installation ended, as the progress window shows it.
+    struct Ended {
+        bool installed;
+        std::string message;
+    };
+    Ended install(std::string recordedName = "MyLauncher")
     {
-        return installPackage({run.path().string(), "update", std::move(recordedName)}, processes,
-                              launcher, hooks);
+        const auto failure = installPackage(
+            {run.path().string(), "update", std::move(recordedName)}, processes, launcher, hooks);
+        return {!failure, failure ? installFailureMessage(*failure) : std::string()};
     }
 
     std::string quotedPath(const std::string& name) const { return "\"" + run.file(name) + "\""; }
@@ -219,6 +225,38 @@ TEST(Installation, AnyFailureLeavesRunFolderAsItWas)
         EXPECT_EQ(snapshot(scene.run.path()), before);
         EXPECT_TRUE(scene.launcher.runs.empty());
     }
+}
+
+// The words the progress window shows, cause by cause.
+TEST(Installation, EachFailureHasItsOwnWords)
+{
+    using enum InstallFailure::Cause;
+    const auto full = std::make_error_code(std::errc::no_space_on_device);
+    const std::string cause = failureCause(full);
+    const std::string kept = "未安装任何文件，原版本保持不变。";
+    const UnpackFailure damaged{UnpackFailure::Cause::DamagedDirectory, {}, {}};
+    struct Case {
+        InstallFailure failure;
+        std::string words;
+    };
+    const Case cases[] = {
+        {{CannotMakeFolder, {}, full, {}, {}},
+         "更新安装失败：无法建立临时文件夹（" + cause + "）。" + kept},
+        {{NotUnpacked, {}, {}, damaged, {}}, "更新安装失败：更新包的目录已损坏。" + kept},
+        {{ProgramStillRuns, "MyLauncher", {}, {}, {}},
+         "“MyLauncher”仍在运行，请关闭后重新升级。" + kept},
+        {{CannotWrite, "lib/a.so", full, {}, {}},
+         "更新安装失败：无法写入“lib/a.so”（" + cause + "）。" + kept},
+        {{CannotRecord, {}, {}, {}, {}},
+         "更新安装失败：无法写入安装记录（磁盘空间不足或没有写入权限）。" + kept},
+        {{RolledBack, "lib/a.so", full, {}, {}},
+         "更新安装失败：无法写入“lib/a.so”（" + cause + "）。已恢复原有文件，" + kept},
+        {{NotAllRestored, "lib/a.so", full, {}, "run/.update-backup"},
+         "更新安装失败：无法写入“lib/a.so”（" + cause +
+             "）。原有文件未能全部恢复，未恢复的文件保存在文件夹“run/.update-backup”中。"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(installFailureMessage(c.failure), c.words);
 }
 
 TEST(Installation, WaitsForRecordedProgramToEndBeforeReplacingIt)

@@ -70,7 +70,7 @@ struct Scene {
         };
     }
 
-    InstallOutcome install()
+    std::optional<InstallFailure> install()
     {
         return installPackage({run.path().string(), "update", "MyLauncher"}, processes, launcher,
                               hooks);
@@ -113,7 +113,7 @@ struct Scene {
 std::map<std::string, std::string> newVersion()
 {
     Scene scene;
-    EXPECT_TRUE(scene.install().installed);
+    EXPECT_EQ(scene.install(), std::nullopt);
     return snapshot(scene.run.path());
 }
 
