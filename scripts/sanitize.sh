@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds the unit tests with sanitizers and runs them; CI runs both legs:
+# Builds the unit tests with sanitizers and runs them (scripts/check-strict.sh runs both legs):
 #   scripts/sanitize.sh address   AddressSanitizer and UndefinedBehaviorSanitizer, every unit
 #                                 test (build-asan/, or $CORVELLA_ASAN_BUILD_DIR)
 #   scripts/sanitize.sh thread    ThreadSanitizer, the tests whose code runs threads: the
-#                                 catalogue opened ahead, the downloader, the installation, the
-#                                 start-up check, the page fetch (build-tsan/, or $CORVELLA_TSAN_BUILD_DIR)
-# The end-to-end scripts, the benchmarks and the layout check are not run here. Suppressions,
-# each with its reason, live in scripts/sanitizers/.
+#                                 catalogue opened ahead, the downloader, the update session and
+#                                 its installation, the start-up check, the page fetch
+#                                 (build-tsan/, or $CORVELLA_TSAN_BUILD_DIR)
+# Only the test binaries are built, so each leg costs what it checks. The end-to-end scripts,
+# the benchmarks and the layout check are not run here. Suppressions, each with its reason,
+# live in scripts/sanitizers/.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${CORVELLA_JOBS:-2}
@@ -14,19 +16,17 @@ legs=("$@")
 [ ${#legs[@]} -eq 0 ] && legs=(address thread)
 
 # Line tables are enough for a report's stack; -O1 keeps the sanitized tests quick to build and
-# run. Warnings stay warnings here: GCC 12 under the sanitizers' instrumentation reports
-# "may be used uninitialized" inside the standard library's own std::regex and std::function,
-# which the plain build (where warnings are errors) does not.
+# run. Warnings are errors here too (the one exception is in cmake/CorvellaSanitizers.cmake).
 configure() {
     cmake -S "$top" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-        -DCORVELLA_SANITIZE="$2" -DCORVELLA_BUILD_BENCH=OFF >/dev/null
+        -DCORVELLA_SANITIZE="$2" -DCORVELLA_WERROR=ON -DCORVELLA_BUILD_BENCH=OFF >/dev/null
 }
 
 address() {
     local build=${CORVELLA_ASAN_BUILD_DIR:-$top/build-asan}
     configure "$build" address,undefined
-    cmake --build "$build" -j "$jobs"
+    cmake --build "$build" -j "$jobs" --target corvella_unit_tests
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
     export LSAN_OPTIONS=suppressions=$top/scripts/sanitizers/leaks.supp:print_suppressions=0
     export UBSAN_OPTIONS=print_stacktrace=1
@@ -34,8 +34,8 @@ address() {
 }
 
 # The threaded code and the tests that drive it; the rest of each binary runs too, cheaply.
-thread_tests=(catalog_test common_tests updater_download_tests updater_session_tests
-    updater_installation_tests updater_startup_tests mainwindow_tests)
+thread_tests=(catalog_test updater_download_tests updater_session_tests
+    updater_installation_tests updater_startup_tests mainwindow_tests http_fetch_tests)
 
 thread() {
     local build=${CORVELLA_TSAN_BUILD_DIR:-$top/build-tsan}
