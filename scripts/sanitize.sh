@@ -41,7 +41,12 @@ thread() {
     local build=${CORVELLA_TSAN_BUILD_DIR:-$top/build-tsan}
     configure "$build" thread
     cmake --build "$build" -j "$jobs" --target "${thread_tests[@]}"
-    export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$top/scripts/sanitizers/threads.supp
+    # Qt and GLib are not built with the sanitizer, so the atomics that order their own threads
+    # (Qt's image thread pool) and their reference counts (a queued signal's arguments, freed by
+    # Qt after our code let go of them) are invisible to it, and each hand-over looks like a race
+    # with no frame of ours in it. Their memory calls (new, delete, memmove) are therefore not
+    # taken as accesses; every access our code makes, even inside Qt's headers, is still checked.
+    export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$top/scripts/sanitizers/threads.supp
     local failed=()
     for test in "${thread_tests[@]}"; do
         local binary
