@@ -40,9 +40,7 @@ RecoveryOutcome undone(bool allBack, const fs::path& runDirectory, const std::st
 {
     if (allBack)
         return {Result::Undone, {}};
-    return {Result::OldFilesKept,
-            "上次升级未能完成，已尽量恢复原有文件；未能恢复的原有文件保存在文件夹“" +
-                (runDirectory / backup).string() + "”中。"};
+    return {Result::OldFilesKept, runDirectory / backup};
 }
 
 } // namespace
@@ -81,7 +79,15 @@ std::string finishInterruptedUpdateAtStart(const common::RunLocation& location)
         // This process still runs the old program; the new one takes over from the start.
         platform::replaceProcess(location.file(location.executableName));
     }
-    return outcome.message;
+    return recoveryMessage(outcome);
+}
+
+std::string recoveryMessage(const RecoveryOutcome& outcome)
+{
+    if (outcome.result != Result::OldFilesKept)
+        return {};
+    return "上次升级未能完成，已尽量恢复原有文件；未能恢复的原有文件保存在文件夹“" +
+           outcome.keptIn.string() + "”中。";
 }
 
 } // namespace corvella::updatecheck

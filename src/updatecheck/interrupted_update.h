@@ -16,11 +16,14 @@ struct RecoveryOutcome {
         NothingFound, // no installation was under way; leftovers of a download are gone
         Finished,     // the installation was completed: the new version is in place
         Undone,       // the old version is in place again
-        OldFilesKept, // undone as far as possible; the message says where the rest is
+        OldFilesKept, // undone as far as possible; `keptIn` holds the rest
     };
     Result result = Result::NothingFound;
-    std::string message; // for the user, only with OldFilesKept
+    std::filesystem::path keptIn; // with OldFilesKept: the folder of the old files not put back
 };
+
+// What the user is told of a recovery: only OldFilesKept has words, in Chinese.
+std::string recoveryMessage(const RecoveryOutcome& outcome);
 
 // Brings a run folder left by an installation that was cut short (a crash, a kill, a power cut)
 // to the old version or the new one, whole, and removes what the installation kept while it

@@ -38,8 +38,8 @@ int runUpdater(platform::Services& services, const common::RunLocation& location
     const InstallRequest request{location.directory, location.executableName,
                                  updatecheck::recordedProgramName(location.file("update.ini"))};
     const auto recovered = updatecheck::finishInterruptedUpdate(location.directory);
-    if (!recovered.message.empty())
-        services.prompter->inform(recovered.message, platform::MessageIcon::Warning);
+    if (const auto message = updatecheck::recoveryMessage(recovered); !message.empty())
+        services.prompter->inform(message, platform::MessageIcon::Warning);
     if (recovered.result == updatecheck::RecoveryOutcome::Result::Finished) {
         // The update the user asked for earlier is in place now; that is all there is to do.
         startProgramAgain(request, *services.processes, *services.launcher);

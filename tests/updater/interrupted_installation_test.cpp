@@ -243,6 +243,17 @@ TEST(InterruptedInstallation, LeftoversOfADownloadOrAnUnpackingGoAndNothingElse)
     EXPECT_EQ(snapshot(scene.run.path()), scene.before);
 }
 
+// Only old files left behind are worth a word to the user, and the words say where they are.
+TEST(InterruptedInstallation, TheUserIsToldOnlyOfOldFilesKept)
+{
+    const fs::path kept = fs::path("run") / ".update-backup";
+    EXPECT_EQ(updatecheck::recoveryMessage({Result::OldFilesKept, kept}),
+              "上次升级未能完成，已尽量恢复原有文件；未能恢复的原有文件保存在文件夹“" +
+                  kept.string() + "”中。");
+    for (const Result quiet : {Result::NothingFound, Result::Finished, Result::Undone})
+        EXPECT_EQ(updatecheck::recoveryMessage({quiet, {}}), "");
+}
+
 TEST(InterruptedInstallation, OneUpdaterAtATimeHoldsTheRunFolder)
 {
     const testing::TempFolder run;
