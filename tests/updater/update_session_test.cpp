@@ -48,6 +48,23 @@ std::string readFile(const fs::path& file)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// The session emits `ended` on its installing thread, and a QSignalSpy records on the emitting
+// thread while the test reads it on its own: a data race. The relay takes the signal over to
+// the test's thread through a queued connection, so the spy on it is written and read by one
+// thread only.
+class EndedOnTestThread : public QObject {
+    Q_OBJECT
+public:
+    explicit EndedOnTestThread(const UpdateSession& session)
+    {
+        connect(&session, &UpdateSession::ended, this, &EndedOnTestThread::ended,
+                Qt::QueuedConnection);
+    }
+
+signals:
+    void ended(bool installed, const QString& message);
+};
+
 class UpdateSessionTest : public ::testing::Test, protected platform::testing::FakeServices {
 protected:
     UpdatePlan planFor(const std::string& url, const PackagePromise& promise) const
@@ -65,7 +82,8 @@ TEST_F(UpdateSessionTest, VerifiedPackageIsInstalledAndStartedUnderTheRecordedNa
     const std::string bytes = newPackage();
     PackageServer server(bytes, ServerBehaviour::Honest);
     UpdateSession session(planFor(server.url(), promiseFor(bytes, maker)), processes, launcher);
-    QSignalSpy ended(&session, &UpdateSession::ended);
+    EndedOnTestThread endedRelay(session);
+    QSignalSpy ended(&endedRelay, &EndedOnTestThread::ended);
     ASSERT_TRUE(session.start());
     ASSERT_TRUE(ended.wait(10'000));
     EXPECT_TRUE(ended[0][0].toBool()) << ended[0][1].toString().toStdString();
@@ -92,7 +110,8 @@ TEST_F(UpdateSessionTest, PackageThatDoesNotVerifyIsRemovedAndTheUserToldWhy)
                           Case{"no promise", bytes, PackagePromise{}}}) {
         PackageServer server(c.served, ServerBehaviour::Honest);
         UpdateSession session(planFor(server.url(), c.promise), processes, launcher);
-        QSignalSpy ended(&session, &UpdateSession::ended);
+        EndedOnTestThread endedRelay(session);
+        QSignalSpy ended(&endedRelay, &EndedOnTestThread::ended);
         ASSERT_TRUE(session.start());
         ASSERT_TRUE(ended.wait(10'000)) << c.name;
         EXPECT_FALSE(ended[0][0].toBool()) << c.name;
@@ -109,7 +128,8 @@ TEST_F(UpdateSessionTest, PackageThatCannotBeSavedIsNotTakenForANetworkFault)
     // A leftover that cannot be removed: the download goes elsewhere and is not installed.
     fs::create_directories(package() / "inside");
     UpdateSession session(planFor(server.url(), promiseFor(bytes, maker)), processes, launcher);
-    QSignalSpy ended(&session, &UpdateSession::ended);
+    EndedOnTestThread endedRelay(session);
+    QSignalSpy ended(&endedRelay, &EndedOnTestThread::ended);
     ASSERT_TRUE(session.start());
     ASSERT_TRUE(ended.wait(10'000));
     EXPECT_FALSE(ended[0][0].toBool());
@@ -127,7 +147,8 @@ TEST_F(UpdateSessionTest, StoppingDuringTheDownloadInstallsNothingAndLeavesNoPac
     std::ofstream(package()) << "stale package of an interrupted update";
     {
         UpdateSession session(planFor(server.url(), promiseFor(bytes, maker)), processes, launcher);
-        QSignalSpy ended(&session, &UpdateSession::ended);
+        EndedOnTestThread endedRelay(session);
+        QSignalSpy ended(&endedRelay, &EndedOnTestThread::ended);
         ASSERT_TRUE(session.start());
         while (session.bytesReceived() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -223,3 +244,5 @@ TEST_F(WholeUpdaterTest, AFailedUpdateSaysWhyAndStartsTheOldProgramAgain)
 
 } // namespace
 } // namespace corvella::updater
+
+#include "update_session_test.moc"
