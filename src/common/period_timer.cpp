@@ -2,7 +2,8 @@
 
 namespace corvella::common {
 
-PeriodTimer::PeriodTimer(QObject* parent) : QObject(parent)
+// The clock is a child, so a test can find it and mute it to drive the ticks alone.
+PeriodTimer::PeriodTimer(QObject* parent) : QObject(parent), timer_(this)
 {
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &PeriodTimer::tick);

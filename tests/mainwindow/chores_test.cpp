@@ -205,6 +205,12 @@ TEST_F(ChoresTest, ASlidingBannerRepaintsOnlyTheColumnItLeaves)
     findNamed<common::PeriodTimer>(*window, name::statusClockTimer)->setPeriod(0);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // The step timer's own 16 ms clock would move the banner between the test's ticks wherever a
+    // tick and its repaint take longer than that (a loaded machine, a sanitized build), and two
+    // moves between paints repaint two columns: here the test's ticks alone move it.
+    findNamed<common::PeriodTimer>(*window, name::bannerStepTimer)
+        ->findChild<QTimer*>()
+        ->blockSignals(true);
     tick(name::bannerPauseTimer);
     tick(name::bannerStepTimer); // the first move may still find the window's first paint pending
     QCoreApplication::processEvents();
