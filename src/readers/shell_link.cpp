@@ -266,6 +266,7 @@ std::optional<ShellLink> parseShellLink(std::string_view bytes)
     }
 
     ShellLink result;
+    result.iconIndex = link.i32(56);
     const std::uint64_t characterSize = flags & isUnicode ? 2 : 1;
     for (const LinkFlag text :
          {hasName, hasRelativePath, hasWorkingDirectory, hasArguments, hasIconLocation}) {
@@ -289,8 +290,12 @@ std::optional<ShellLink> parseShellLink(std::string_view bytes)
         value.resize(std::min(value.size(), value.find('\0')));
         if (text == hasRelativePath)
             result.relativePath = std::move(value);
+        else if (text == hasWorkingDirectory)
+            result.workingDirectory = std::move(value);
         else if (text == hasArguments)
             result.arguments = std::move(value);
+        else if (text == hasIconLocation)
+            result.iconLocation = std::move(value);
         at += 2 + length;
     }
 
@@ -327,20 +332,37 @@ std::string resolvedAgainstLink(std::string relative, const std::string& linkPat
 
 } // namespace
 
+std::optional<platform::ShellLinkFields> FileShellLinkReader::read(const std::string& linkPath)
+{
+    const auto bytes = readWholeFile(linkPath, maxShortcutBytes);
+    if (!bytes)
+        return std::nullopt;
+    auto link = parseShellLink(*bytes);
+    if (!link)
+        return std::nullopt;
+    if (link->target.empty() && !link->relativePath.empty())
+        link->target = resolvedAgainstLink(link->relativePath, linkPath);
+    return platform::ShellLinkFields{.target = std::move(link->target),
+                                     .arguments = std::move(link->arguments),
+                                     .workingFolder = std::move(link->workingDirectory),
+                                     .iconPath = std::move(link->iconLocation),
+                                     .iconIndex = link->iconIndex};
+}
+
 ShortcutInfo readShellShortcut(const std::string& path)
+{
+    FileShellLinkReader links;
+    return readShellShortcut(path, links);
+}
+
+ShortcutInfo readShellShortcut(const std::string& path, platform::ShellLinkReader& links)
 {
     const std::string linkPath =
         common::asciiLowered(path).find(".lnk") == std::string::npos ? path + ".lnk" : path;
-    const auto bytes = readWholeFile(linkPath, maxShortcutBytes);
-    if (!bytes)
-        return {};
-    const auto link = parseShellLink(*bytes);
+    const auto link = links.read(linkPath);
     if (!link)
         return {};
-    std::string target = link->target;
-    if (target.empty() && !link->relativePath.empty())
-        target = resolvedAgainstLink(link->relativePath, linkPath);
-    return {.command = target + ' ' + link->arguments};
+    return {.command = link->target + ' ' + link->arguments};
 }
 
 } // namespace corvella::readers

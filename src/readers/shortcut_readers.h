@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/shell_links.h"
 #include "readers/icon_theme_search.h"
 #include "readers/shortcut_info.h"
 
@@ -11,8 +12,10 @@ namespace corvella::readers {
 
 // The `shortcut command` of a Windows shell shortcut (.lnk; ".lnk" is appended to a path that
 // does not contain it): target path (network path first when the link has one), one blank,
-// arguments. Empty when the file cannot be read.
+// arguments. Empty when the file cannot be read. Read by the program's own reader of the
+// format, or by the one given.
 ShortcutInfo readShellShortcut(const std::string& path);
+ShortcutInfo readShellShortcut(const std::string& path, platform::ShellLinkReader& links);
 
 // A desktop launcher as a shell shortcut: Exec= without field codes, Name=, and the file its
 // Icon= names (itself, or found in the icon folders); a web link (Type=Link) with its URL=.

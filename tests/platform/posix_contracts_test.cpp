@@ -1,12 +1,14 @@
 #include "contracts/file_tree_contract.h"
 #include "contracts/identity_contract.h"
 #include "contracts/registry_contract.h"
+#include "contracts/shell_link_contract.h"
 #include "contracts/url_cache_contract.h"
 #include "platform/posix/cleaning/fd_file_tree.h"
 #include "platform/posix/cleaning/profile_folders.h"
 #include "platform/posix/cleaning/registry_file.h"
 #include "platform/posix/cleaning/unix_user_identity.h"
 #include "platform/posix/cleaning/url_cache_file.h"
+#include "readers/shell_link.h"
 
 #include <fstream>
 #include <pwd.h>
@@ -55,6 +57,22 @@ struct ProfileIdentitySubject {
     std::string expectedUserName() const { return databaseUserName(); }
 };
 
+// Linux's shell reads no Windows shortcuts: our own reader of the format stands in, held to
+// links that the Windows shell's IShellLinkW wrote.
+struct FileShellLinkSubject {
+    readers::FileShellLinkReader links;
+    ShellLinkReader& reader() { return links; }
+    std::string linkSaying(const LinkCase& link, const testing::TempFolder&) const
+    {
+        return std::string(linkFixtures) + "/" + link.file;
+    }
+};
+
+TEST(SystemShellLinks, LinuxHasNoneOfItsOwn)
+{
+    EXPECT_EQ(makeSystemShellLinkReader(), nullptr);
+}
+
 INSTANTIATE_TYPED_TEST_SUITE_P(RegistryFile, RegistryContract,
                                ::testing::Types<FileRegistrySubject>);
 INSTANTIATE_TYPED_TEST_SUITE_P(UrlCacheFile, UrlCacheContract,
@@ -62,6 +80,7 @@ INSTANTIATE_TYPED_TEST_SUITE_P(UrlCacheFile, UrlCacheContract,
 INSTANTIATE_TYPED_TEST_SUITE_P(FdFileTree, FileTreeContract, ::testing::Types<FdFileTreeSubject>);
 INSTANTIATE_TYPED_TEST_SUITE_P(UnixUser, IdentityContract,
                                ::testing::Types<ProfileIdentitySubject>);
+INSTANTIATE_TYPED_TEST_SUITE_P(LinkFile, ShellLinkContract, ::testing::Types<FileShellLinkSubject>);
 
 } // namespace
 } // namespace corvella::platform::contracts

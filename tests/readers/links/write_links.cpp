@@ -15,6 +15,9 @@ struct Link {
     const wchar_t* target; // given to SetPath; null: the item ID list below
     const wchar_t* arguments;
     int specialFolder; // for SetIDList, when target is null
+    const wchar_t* workingDirectory = nullptr;
+    const wchar_t* iconPath = nullptr;
+    int iconIndex = 0;
 };
 
 bool write(const std::wstring& folder, const Link& link)
@@ -34,6 +37,10 @@ bool write(const std::wstring& folder, const Link& link)
     }
     if (ok && link.arguments)
         ok = SUCCEEDED(shellLink->SetArguments(link.arguments));
+    if (ok && link.workingDirectory)
+        ok = SUCCEEDED(shellLink->SetWorkingDirectory(link.workingDirectory));
+    if (ok && link.iconPath)
+        ok = SUCCEEDED(shellLink->SetIconLocation(link.iconPath, link.iconIndex));
     IPersistFile* file = nullptr;
     if (ok)
         ok =
@@ -96,6 +103,9 @@ int wmain(int argc, wchar_t** argv)
         {L"folder.lnk", L"C:\\Program Files\\Long Folder Name", nullptr, 0},
         {L"fonts-folder.lnk", nullptr, nullptr, CSIDL_FONTS},
         {L"control-panel.lnk", nullptr, nullptr, CSIDL_CONTROLS},
+        // A target that does not exist, with a working folder and an icon of another file.
+        {L"report.lnk", L"C:\\Tools\\Report Maker\\report.exe", L"--open \"D:\\报表\\一月.xls\"", 0,
+         L"D:\\报表", L"C:\\windows\\system32\\shell32.dll", 3},
     };
     int failures = 0;
     for (const Link& link : links) {
