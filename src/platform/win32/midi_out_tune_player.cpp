@@ -17,33 +17,31 @@
 namespace corvella::platform::win32 {
 
 namespace {
-class MidiOut {
+
+class SystemMidiPort final : public MidiPort {
 public:
-    MidiOut()
+    explicit SystemMidiPort(HMIDIOUT port) : port_(port) {}
+    ~SystemMidiPort() override
     {
-        if (midiOutOpen(&port_, MIDI_MAPPER, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR)
-            port_ = nullptr;
-    }
-    ~MidiOut()
-    {
-        if (!port_)
-            return;
         midiOutReset(port_); // silences every note still sounding
         midiOutClose(port_);
     }
-    MidiOut(const MidiOut&) = delete;
-    MidiOut& operator=(const MidiOut&) = delete;
+    SystemMidiPort(const SystemMidiPort&) = delete;
+    SystemMidiPort& operator=(const SystemMidiPort&) = delete;
 
-    explicit operator bool() const { return port_ != nullptr; }
-    void send(std::uint32_t message) { midiOutShortMsg(port_, message); }
+    bool send(std::uint32_t message) override
+    {
+        return midiOutShortMsg(port_, message) == MMSYSERR_NOERROR;
+    }
 
 private:
-    HMIDIOUT port_ = nullptr;
+    HMIDIOUT port_;
 };
 
-void playToEnd(std::stop_token stop, const std::vector<TimedMidiMessage>& messages)
+void playToEnd(std::stop_token stop, const MidiPortOpener& open,
+               const std::vector<TimedMidiMessage>& messages)
 {
-    MidiOut port;
+    const auto port = open();
     if (!port)
         return;
     std::mutex mutex;
@@ -56,10 +54,21 @@ void playToEnd(std::stop_token stop, const std::vector<TimedMidiMessage>& messag
         wake.wait_until(lock, stop, due, [] { return false; });
         if (stop.stop_requested())
             return;
-        port.send(message.message);
+        port->send(message.message);
     }
 }
+
 } // namespace
+
+std::unique_ptr<MidiPort> openSystemMidiPort()
+{
+    HMIDIOUT port = nullptr;
+    if (midiOutOpen(&port, MIDI_MAPPER, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR || !port)
+        return nullptr;
+    return std::make_unique<SystemMidiPort>(port);
+}
+
+MidiOutTunePlayer::MidiOutTunePlayer(MidiPortOpener open) : open_(std::move(open)) {}
 
 void MidiOutTunePlayer::play(Tune tune)
 {
@@ -71,7 +80,7 @@ void MidiOutTunePlayer::play(Tune tune)
     const QByteArray bytes = file.readAll();
     auto messages = midiFileMessages(std::string_view(bytes.constData(), bytes.size()));
     if (messages && !messages->empty())
-        playing_ = std::jthread(playToEnd, std::move(*messages));
+        playing_ = std::jthread(playToEnd, open_, std::move(*messages));
 }
 
 } // namespace corvella::platform::win32
