@@ -7,6 +7,8 @@
 #include "platform/win32/win32_processes.h"
 #include "support/temp_folder.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -97,10 +99,10 @@ TEST(Win32Processes, TheRunningProgramIsFoundByItsName)
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     win32::Win32ProcessControl control;
-    const auto pid = control.pidOfExecutable(upper);
-    ASSERT_TRUE(pid);
+    // Another copy of this test program may run beside it, so the one found need not be us.
+    EXPECT_TRUE(control.pidOfExecutable(upper));
     // Our own process is never ended, nor the system's.
-    EXPECT_FALSE(control.wouldTerminate(*pid));
+    EXPECT_FALSE(control.wouldTerminate(static_cast<int>(QCoreApplication::applicationPid())));
     EXPECT_FALSE(control.wouldTerminate(4));
     EXPECT_FALSE(control.pidOfExecutable("no-such-program-here.exe"));
 }
