@@ -10,3 +10,6 @@ cd "$build"
 ctest --output-on-failure -j "${CORVELLA_JOBS:-2}" "$@"
 # Then every fuzz target for 30 s (skipped, saying so, where clang cannot build them).
 "$top/scripts/fuzz.sh" 30
+# Then the Windows build and its tests under Wine (it installs what it needs itself); the Linux
+# build's tools make the data the Windows end-to-end tests use.
+LINUX_BUILD="$build" "$top/scripts/test-windows.sh"
