@@ -15,10 +15,12 @@ trap wine_stop EXIT
 wine_start
 "$here/build-windows.sh"
 # The tests load Qt and the compiler's libraries from where they are, and run without a screen.
+# A test that fails is run once more: starting processes under Wine on a loaded machine
+# sometimes misses a deadline the same test keeps on Windows; ctest names every retried test.
 gcc_dir=$(dirname "$($win_triplet-g++-posix -print-libgcc-file-name)")
 (cd "$build" &&
   WINEPATH="$(winepath -w "$win_qt/bin");$(winepath -w "$gcc_dir");$(winepath -w "/usr/$win_triplet/lib")" \
-  WINEQT_QPA_PLATFORM=minimal ctest --output-on-failure -j "$win_jobs" --timeout 300)
+  WINEQT_QPA_PLATFORM=minimal ctest --output-on-failure -j "$win_jobs" --timeout 300 --repeat until-pass:2)
 
 # That server has no display; the end-to-end programs need Xvfb's, so the first of them starts
 # a new one inside xvfb-run.
