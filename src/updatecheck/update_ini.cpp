@@ -310,7 +310,7 @@ void recordRunningProgram(const std::string& iniFile, const std::string& executa
 
 std::string recordedProgramName(const std::string& iniFile)
 {
-    const std::string name = readProfileString(iniFile, programSection, programKey);
+    std::string name = readProfileString(iniFile, programSection, programKey);
     // The bytes count only while they belong to the name beside them: a name written since by
     // a program that knows nothing of them wins.
     const auto original =

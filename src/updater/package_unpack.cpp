@@ -288,7 +288,7 @@ private:
         const auto writeFailure = [&](const std::error_code& error) {
             return fail(Cause::CannotWrite, entry.name, error);
         };
-        const auto damaged = fail(Cause::DamagedData, entry.name);
+        auto damaged = fail(Cause::DamagedData, entry.name);
         if (auto failed = clearTarget(target, entry.name))
             return failed;
         OpenEntry data(archive_);
