@@ -16,8 +16,21 @@ void PeriodTimer::setPeriod(int milliseconds)
     if (milliseconds == period_)
         return;
     period_ = milliseconds;
+    restart();
+}
+
+void PeriodTimer::setHeld(bool held)
+{
+    if (held == held_)
+        return;
+    held_ = held;
+    restart();
+}
+
+void PeriodTimer::restart()
+{
     timer_.stop();
-    if (period_ > 0)
+    if (period_ > 0 && !held_)
         timer_.start(period_);
 }
 

@@ -14,6 +14,10 @@ public:
 
     void setPeriod(int milliseconds);
     int period() const { return period_; }
+    // A held timer keeps its period but does not tick; released, it starts a whole period anew.
+    // For work nobody would see, such as moving a picture in a minimised window.
+    void setHeld(bool held);
+    bool held() const { return held_; }
     bool running() const { return timer_.isActive(); }
     // Milliseconds to the next tick; −1 when stopped.
     int remainingTime() const { return timer_.remainingTime(); }
@@ -23,7 +27,10 @@ signals:
 
 private:
     QTimer timer_;
+    void restart();
+
     int period_ = 0;
+    bool held_ = false;
 };
 
 } // namespace corvella::common

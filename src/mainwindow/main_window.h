@@ -96,6 +96,10 @@ private:
     bool connectCatalogue();
     void showContextMenu(const QPoint& globalPosition);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void holdBanner(bool held);
     void addProgram();
     void modifyProgram();
     void openProgramEditor();

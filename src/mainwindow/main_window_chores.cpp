@@ -14,6 +14,7 @@
 #include "platform/prompter.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
@@ -76,6 +77,7 @@ void MainWindow::connectTimers()
             [this] { applyBanner(banner_.pause()); });
     connect(bannerStepTimer_, &common::PeriodTimer::tick, this, &MainWindow::bannerStep);
     bannerLabel_->installEventFilter(this);
+    holdBanner(true); // until the window is shown
 }
 
 void MainWindow::showStatusClock()
@@ -85,8 +87,9 @@ void MainWindow::showStatusClock()
 
 void MainWindow::bannerStep()
 {
-    // Whatever waits is handled before the label moves, as the slide was designed.
-    QCoreApplication::processEvents();
+    // No pump of its own: the event loop handles whatever waits between two steps anyway, and a
+    // nested pump sixty times a second would double the cost of every step and let handlers run
+    // inside one another.
     applyBanner(banner_.step());
 }
 
@@ -98,6 +101,33 @@ void MainWindow::applyBanner(const BannerEffect& effect)
         bannerLabel_->setText(text);
     bannerStepTimer_->setPeriod(effect.stepPeriod);
     bannerPauseTimer_->setPeriod(effect.pausePeriod);
+}
+
+// A slide nobody can see costs sixty wake-ups a second for nothing, so the banner stands still
+// while the window is hidden or minimised and goes on where it stood once shown again.
+void MainWindow::holdBanner(bool held)
+{
+    bannerPauseTimer_->setHeld(held);
+    bannerStepTimer_->setHeld(held);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        holdBanner(!isVisible() || isMinimized());
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    holdBanner(isMinimized());
+}
+
+void MainWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    holdBanner(true);
 }
 
 void MainWindow::synchroniseTime()

@@ -55,4 +55,26 @@ TEST(PeriodTimer, AStoppedTimerTicksAgainOnceGivenAPeriod)
     EXPECT_TRUE(ticks.wait(5000));
 }
 
+TEST(PeriodTimer, AHeldTimerKeepsItsPeriodAndTicksOnceReleased)
+{
+    PeriodTimer timer;
+    QSignalSpy ticks(&timer, &PeriodTimer::tick);
+    timer.setPeriod(10);
+    timer.setHeld(true);
+    EXPECT_FALSE(timer.running());
+    EXPECT_FALSE(ticks.wait(100));
+    // A period set while held waits for the release as well.
+    timer.setPeriod(20);
+    EXPECT_FALSE(timer.running());
+    EXPECT_EQ(timer.period(), 20);
+    timer.setHeld(false);
+    EXPECT_TRUE(timer.running());
+    EXPECT_TRUE(ticks.wait(5000));
+    // Released, a stopped timer stays stopped.
+    timer.setPeriod(0);
+    timer.setHeld(true);
+    timer.setHeld(false);
+    EXPECT_FALSE(timer.running());
+}
+
 } // namespace

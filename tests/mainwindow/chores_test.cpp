@@ -161,6 +161,32 @@ TEST_F(ChoresTest, TheBannerPausesSlidesAndOpensTheMakersPages)
     EXPECT_EQ(period(name::bannerPauseTimer), 3000);
 }
 
+TEST_F(ChoresTest, TheBannerStandsStillWhileTheWindowIsHiddenOrMinimised)
+{
+    auto* pause = findNamed<common::PeriodTimer>(*window, name::bannerPauseTimer);
+    auto* step = findNamed<common::PeriodTimer>(*window, name::bannerStepTimer);
+    EXPECT_FALSE(pause->running()) << "before the window is shown";
+    window->show();
+    EXPECT_TRUE(pause->running());
+    tick(name::bannerPauseTimer);
+    tick(name::bannerStepTimer);
+    ASSERT_TRUE(step->running());
+    const int x = findNamed<QLabel>(*window, name::banner)->x();
+
+    window->setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(step->running());
+    EXPECT_FALSE(pause->running());
+    window->setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(step->running());
+    EXPECT_FALSE(pause->running()) << "a pass goes on where it stood";
+    window->hide();
+    EXPECT_FALSE(step->running());
+    window->show();
+    EXPECT_TRUE(step->running());
+    EXPECT_EQ(step->period(), Banner::stepPeriod);
+    EXPECT_EQ(findNamed<QLabel>(*window, name::banner)->x(), x);
+}
+
 TEST_F(ChoresTest, TheBannerLooksAsAPlainLabelOfItsTextWould)
 {
     auto* label = findNamed<QLabel>(*window, name::banner);
@@ -216,9 +242,11 @@ TEST_F(ChoresTest, ASlidingBannerRepaintsOnlyTheColumnItLeaves)
     QCoreApplication::processEvents();
 
     PaintRecorder recorder(*window);
-    for (int step = 0; step < 20; ++step)
+    // The event loop runs between two steps, as it does between two ticks of the step timer.
+    for (int step = 0; step < 20; ++step) {
         tick(name::bannerStepTimer);
-    QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
     EXPECT_EQ(findNamed<QLabel>(*window, name::banner)->x(), Banner::startX + 21);
     for (const auto& [widget, area] : recorder.paints)
         EXPECT_LE(area.width(), 1)
