@@ -29,17 +29,21 @@ bool CategoryBrowser::listFill(const catalog::Statement& statement)
     view_.removeAllItems();
     // No item shows an older image now; the newest may still stand in for a missing icon.
     state_.iconImages.keepOnlyNewest();
-    const auto entries = catalog_.entries(statement);
+    auto entries = catalog_.entries(statement);
     if (const auto* failure = std::get_if<catalog::Failure>(&entries)) {
         intake::showStoreText(prompter_, *failure);
         prompter_.inform("查询失败!", MessageIcon::Error);
         return false;
     }
-    for (const auto& entry : std::get<std::vector<catalog::Entry>>(entries)) {
+    auto& rows = std::get<std::vector<catalog::Entry>>(entries);
+    std::vector<ListedEntry> listed;
+    listed.reserve(rows.size());
+    for (auto& entry : rows) {
         addIcon(entry.iconPath);
         // An entry without an icon shows the image appended last before it.
-        view_.appendItem(entry.name, state_.iconImages.count() - 1);
+        listed.push_back({std::move(entry.name), state_.iconImages.count() - 1});
     }
+    view_.appendItems(std::move(listed));
     return true;
 }
 

@@ -1,8 +1,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace corvella::mainwindow {
+
+struct ListedEntry {
+    std::string caption;
+    int imageIndex = -1; // −1: the item shows no image
+};
 
 // What the category browser needs of the list view: items tied to entries by caption alone.
 class EntryListView {
@@ -11,6 +17,12 @@ public:
     virtual void removeAllItems() = 0;
     // imageIndex −1: the item shows no image.
     virtual void appendItem(const std::string& caption, int imageIndex) = 0;
+    // A whole listing at once, which a view may take in one piece.
+    virtual void appendItems(std::vector<ListedEntry> entries)
+    {
+        for (const auto& entry : entries)
+            appendItem(entry.caption, entry.imageIndex);
+    }
     // −1 when nothing is selected.
     virtual int selectedIndex() const = 0;
     virtual std::string itemCaption(int index) const = 0;

@@ -1,26 +1,26 @@
 #include "mainwindow/entry_list_widget.h"
 
 #include "mainwindow/entry_cell_delegate.h"
+#include "mainwindow/entry_list_model.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QUrl>
 
 namespace corvella::mainwindow {
 
 namespace {
-constexpr int storedCaptionRole = Qt::UserRole;
 constexpr int entryIconSize = 32;
 constexpr int cellWidth = 84;
 } // namespace
 
 EntryListWidget::EntryListWidget(const IconImageList& images, QWidget* parent)
-    : QListWidget(parent), images_(images)
+    : QListView(parent), entries_(new EntryListModel(images, this))
 {
+    setModel(entries_);
     setViewMode(QListView::IconMode);
     setIconSize(QSize(entryIconSize, entryIconSize));
     // Every entry gets a whole cell of the grid: room for the icon and two lines of caption.
@@ -41,45 +41,45 @@ EntryListWidget::EntryListWidget(const IconImageList& images, QWidget* parent)
 
 void EntryListWidget::removeAllItems()
 {
-    clear();
-    // Icons shown by the last listing stay at hand for the next one; older ones go.
-    previousIcons_ = std::move(icons_);
-    icons_.clear();
-    icons_.reserve(previousIcons_.size());
+    entries_->clear();
 }
 
 void EntryListWidget::appendItem(const std::string& caption, int imageIndex)
 {
-    auto* item = new QListWidgetItem(QString::fromStdString(caption));
-    // The caption as stored, byte for byte: bytes that are not UTF-8 show as replacement
-    // characters, and the entry must still be found by its name.
-    item->setData(storedCaptionRole, QByteArray::fromStdString(caption));
-    item->setIcon(iconFor(imageIndex));
-    addItem(item);
+    entries_->append({{caption, imageIndex}});
+}
+
+void EntryListWidget::appendItems(std::vector<ListedEntry> entries)
+{
+    entries_->append(std::move(entries));
 }
 
 int EntryListWidget::selectedIndex() const
 {
-    const auto selected = selectedItems();
-    return selected.isEmpty() ? -1 : row(selected.front());
+    const auto selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.front().row();
 }
 
 std::string EntryListWidget::itemCaption(int index) const
 {
-    const auto* entry = item(index);
-    return entry ? entry->data(storedCaptionRole).toByteArray().toStdString() : std::string();
+    return entries_->caption(index);
 }
 
 void EntryListWidget::removeItem(int index)
 {
+    entries_->remove(index);
     // The toolkit would select the neighbour; the next delete or change must not hit it unasked.
-    delete takeItem(index);
     clearSelection();
+}
+
+int EntryListWidget::count() const
+{
+    return entries_->rowCount();
 }
 
 void EntryListWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QListWidget::mouseDoubleClickEvent(event);
+    QListView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         emit doubleClickedAnywhere();
 }
@@ -96,7 +96,7 @@ void EntryListWidget::keyPressEvent(QKeyEvent* event)
         emit deleteWanted();
         return;
     }
-    QListWidget::keyPressEvent(event);
+    QListView::keyPressEvent(event);
 }
 
 void EntryListWidget::contextMenuEvent(QContextMenuEvent* event)
@@ -173,21 +173,6 @@ void EntryListWidget::dropEvent(QDropEvent* event)
     event->setDropAction(action);
     event->accept();
     emit filesDropped(files);
-}
-
-QIcon EntryListWidget::iconFor(int imageIndex)
-{
-    const QImage image = images_.at(imageIndex);
-    if (image.isNull())
-        return {};
-    const qint64 key = image.cacheKey();
-    if (const auto known = icons_.find(key); known != icons_.end())
-        return known->second;
-    const auto previous = previousIcons_.find(key);
-    const QIcon icon =
-        previous != previousIcons_.end() ? previous->second : QIcon(QPixmap::fromImage(image));
-    icons_.emplace(key, icon);
-    return icon;
 }
 
 } // namespace corvella::mainwindow

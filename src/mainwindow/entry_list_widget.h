@@ -3,10 +3,7 @@
 #include "mainwindow/entry_list_view.h"
 #include "mainwindow/icon_image_list.h"
 
-#include <QIcon>
-#include <QListWidget>
-
-#include <unordered_map>
+#include <QListView>
 
 namespace corvella::mainwindow {
 
@@ -19,16 +16,20 @@ Qt::DropAction dropFeedback(Qt::DropActions possible, Qt::KeyboardModifiers keys
 // The local files a drag carries; empty when it carries anything else.
 QStringList droppedFiles(const QMimeData* data);
 
-class EntryListWidget final : public QListWidget, public EntryListView {
+class EntryListModel;
+
+class EntryListWidget final : public QListView, public EntryListView {
     Q_OBJECT
 public:
     EntryListWidget(const IconImageList& images, QWidget* parent);
 
     void removeAllItems() override;
     void appendItem(const std::string& caption, int imageIndex) override;
+    void appendItems(std::vector<ListedEntry> entries) override;
     int selectedIndex() const override;
     std::string itemCaption(int index) const override;
     void removeItem(int index) override;
+    int count() const;
 
     // Files dropped on the view reach filesDropped; nothing else is taken.
     void acceptFileDrops(bool accept)
@@ -55,12 +56,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    QIcon iconFor(int imageIndex);
-
-    const IconImageList& images_;
-    // Several items often show one decoded image; convert each image to an icon once.
-    std::unordered_map<qint64, QIcon> icons_;
-    std::unordered_map<qint64, QIcon> previousIcons_;
+    EntryListModel* entries_;
 };
 
 } // namespace corvella::mainwindow

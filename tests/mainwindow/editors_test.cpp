@@ -57,8 +57,8 @@ protected:
     void select(const char* caption)
     {
         for (int i = 0; i < list().count(); ++i)
-            if (list().item(i)->text() == QString::fromUtf8(caption))
-                list().item(i)->setSelected(true);
+            if (item(i).text() == QString::fromUtf8(caption))
+                item(i).setSelected(true);
     }
     void drop(const std::vector<std::string>& paths)
     {
@@ -363,7 +363,7 @@ TEST_F(EditorsTest, ADroppedLauncherIsStoredWithTheIconFileItNames)
     std::filesystem::remove(launcher);
     findNamed<QPushButton>(*window, name::categoryButton("常用工具").c_str())->click();
     ASSERT_EQ(list().count(), 3);
-    const QImage shown = list().item(2)->icon().pixmap(32, 32).toImage();
+    const QImage shown = item(2).icon().pixmap(32, 32).toImage();
     EXPECT_EQ(shown.pixelColor(16, 16), QColor(Qt::red));
 
     drop({"/opt/tools/Foo.EXE"});

@@ -74,8 +74,8 @@ TEST_F(EntryCellsTest, EveryEntryHasAWholeCellAndTheFullCaptionAsTooltip)
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     ASSERT_EQ(list().count(), 2);
-    const QRect first = list().visualItemRect(list().item(0));
-    const QRect second = list().visualItemRect(list().item(1));
+    const QRect first = item(0).rect();
+    const QRect second = item(1).rect();
     EXPECT_EQ(first.size(), second.size());
     EXPECT_GE(first.width(), 80);
     // Room for the icon and two lines of caption.

@@ -2,17 +2,35 @@
 
 #include "catalog/catalogue_fixture.h"
 #include "common/settings.h"
+#include "mainwindow/entry_list_widget.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/main_window_names.h"
 #include "platform/testing/fake_services.h"
 #include "support/find_widget.h"
 
-#include <QListWidget>
+#include <QIcon>
+#include <QItemSelectionModel>
 
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace corvella::testing {
+
+// One entry of the launcher's list view, as a user sees and selects it.
+struct ListedItem {
+    QString text() const { return index.data(Qt::DisplayRole).toString(); }
+    QIcon icon() const { return index.data(Qt::DecorationRole).value<QIcon>(); }
+    // As a click does: the list selects one entry at a time.
+    void setSelected(bool selected) const
+    {
+        view->selectionModel()->select(index, selected ? QItemSelectionModel::ClearAndSelect
+                                                       : QItemSelectionModel::Deselect);
+    }
+    QRect rect() const { return view->visualRect(index); }
+
+    QAbstractItemView* view;
+    QModelIndex index;
+};
 
 // A launcher window on a run folder of its own, with every service faked.
 class LauncherTest : public ::testing::Test, protected platform::testing::FakeServices {
@@ -38,16 +56,19 @@ protected:
 
     common::RunLocation location() const { return {run.folder.path().string(), "Corvella"}; }
 
-    QListWidget& list() const
+    mainwindow::EntryListWidget& list() const
     {
-        return *findNamed<QListWidget>(*window, mainwindow::mainWindowName::entryList);
+        return *findNamed<mainwindow::EntryListWidget>(*window,
+                                                       mainwindow::mainWindowName::entryList);
     }
+    ListedItem item(int row) const { return {&list(), list().model()->index(row, 0)}; }
+    bool nothingSelected() const { return !list().selectionModel()->hasSelection(); }
 
     std::vector<std::string> captions() const
     {
         std::vector<std::string> result;
         for (int i = 0; i < list().count(); ++i)
-            result.push_back(list().item(i)->text().toStdString());
+            result.push_back(item(i).text().toStdString());
         return result;
     }
 

@@ -15,7 +15,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -186,7 +185,7 @@ TEST_F(MainWindowTest, DoubleClickOnAnItemLaunchesAndMinimises)
     makeWindow().start();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    const QPoint centre = list().visualItemRect(list().item(1)).center();
+    const QPoint centre = item(1).rect().center();
     QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, centre);
     QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, centre);
 
@@ -200,7 +199,7 @@ TEST_F(MainWindowTest, DoubleClickOnEmptySpaceLooksUpTheEmptyName)
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     findNamed<QPushButton>(*window, name::categoryButton("网站收藏").c_str())->click();
-    list().item(0)->setSelected(true);
+    item(0).setSelected(true);
     const QPoint empty(list().viewport()->width() - 5, list().viewport()->height() - 5);
     QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, empty);
     QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, empty);
@@ -210,12 +209,12 @@ TEST_F(MainWindowTest, DoubleClickOnEmptySpaceLooksUpTheEmptyName)
 TEST_F(MainWindowTest, DeleteThroughTheMenuRemovesTheSelectedEntry)
 {
     makeWindow().start();
-    list().item(0)->setSelected(true);
+    item(0).setSelected(true);
     findNamed<QAction>(*window, name::deleteItem)->trigger();
     EXPECT_THAT(prompter.texts(), ElementsAre("确定要删除 终端 吗 ?"));
     EXPECT_THAT(captions(), ElementsAre("时钟"));
     EXPECT_EQ(run.rows().size(), 2u);
-    EXPECT_TRUE(list().selectedItems().isEmpty());
+    EXPECT_TRUE(nothingSelected());
 }
 
 TEST_F(MainWindowTest, ARightPressOnEmptySpaceLeavesNothingSelected)
@@ -223,7 +222,7 @@ TEST_F(MainWindowTest, ARightPressOnEmptySpaceLeavesNothingSelected)
     makeWindow().start();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    list().item(0)->setSelected(true);
+    item(0).setSelected(true);
     const QPoint empty(list().viewport()->width() - 5, list().viewport()->height() - 5);
     QContextMenuEvent press(QContextMenuEvent::Mouse, empty, list().viewport()->mapToGlobal(empty));
     QTimer::singleShot(0, [] {
@@ -231,7 +230,7 @@ TEST_F(MainWindowTest, ARightPressOnEmptySpaceLeavesNothingSelected)
             menu->close();
     });
     QApplication::sendEvent(list().viewport(), &press);
-    EXPECT_TRUE(list().selectedItems().isEmpty());
+    EXPECT_TRUE(nothingSelected());
 
     findNamed<QAction>(*window, name::deleteItem)->trigger();
     EXPECT_THAT(prompter.texts(), ElementsAre("请选择要删除的目标"));
@@ -248,14 +247,13 @@ TEST_F(MainWindowTest, HugeAndOddNamesListAndLaunchLikeAnyOther)
     makeWindow().start();
     window->show();
     ASSERT_EQ(list().count(), 4);
-    EXPECT_EQ(list().item(2)->text().size(), 10 * 1024);
+    EXPECT_EQ(item(2).text().size(), 10 * 1024);
     // One long caption must not push the others out of their grid cells.
-    EXPECT_EQ(list().visualItemRect(list().item(2)).size(),
-              list().visualItemRect(list().item(0)).size());
+    EXPECT_EQ(item(2).rect().size(), item(0).rect().size());
 
-    list().item(2)->setSelected(true);
+    item(2).setSelected(true);
     window->browser().launchSelected();
-    list().item(3)->setSelected(true);
+    item(3).setSelected(true);
     window->browser().launchSelected();
     EXPECT_THAT(launcher.runs, ElementsAre("huge-tool", "junk-tool"));
     EXPECT_TRUE(prompter.shown().empty());
@@ -274,7 +272,7 @@ TEST_F(MainWindowTest, KeysDoWhatTheButtonsAndTheMenuDo)
 
     QTest::keyClick(&list(), Qt::Key_Return); // nothing selected: nothing starts
     EXPECT_TRUE(launcher.runs.empty());
-    list().item(1)->setSelected(true);
+    item(1).setSelected(true);
     QTest::keyClick(&list(), Qt::Key_Return);
     EXPECT_THAT(launcher.runs, ElementsAre("xclock"));
 
@@ -352,7 +350,7 @@ TEST_F(PinyinSearchBoxTest, TypedLettersFindNamesByPinyinAfterTheNameMatches)
     EXPECT_THAT(searchFor("j_q"), ElementsAre("JSQ 文档")); // not plain letters: by name only
     EXPECT_THAT(searchFor("ZhongDuan"), ElementsAre("终端"));
     EXPECT_EQ(window->state().currentCategory, "常用工具");
-    list().item(0)->setSelected(true);
+    item(0).setSelected(true);
     window->browser().launchSelected();
     EXPECT_THAT(launcher.runs, ElementsAre("xterm"));
     EXPECT_TRUE(prompter.shown().empty());
