@@ -7,6 +7,7 @@
 #include "intake/program_editor.h"
 #include "intake/website_editor.h"
 #include "mainwindow/about_window.h"
+#include "mainwindow/banner_track.h"
 #include "mainwindow/category_browser.h"
 #include "mainwindow/entry_list_widget.h"
 #include "mainwindow/main_window_names.h"
@@ -111,8 +112,11 @@ bool MainWindow::connectCatalogue()
 
 void MainWindow::setStatusText(int part, const QString& text)
 {
-    if (part >= 0 && part < 3)
-        statusParts_[part]->setText(text);
+    if (part < 0 || part >= 3)
+        return;
+    statusParts_[part]->setText(text);
+    if (part == 2) // the part the banner's track shows
+        bannerTrack_->retake();
 }
 
 QString MainWindow::statusText(int part) const

@@ -45,6 +45,7 @@ struct EditorContext;
 namespace corvella::mainwindow {
 
 class AboutWindow;
+class BannerTrack;
 class CategoryBrowser;
 class EntryListWidget;
 class ToolbarCommands;
@@ -133,6 +134,7 @@ private:
     EntryListWidget* entryList_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QLabel* statusParts_[3] = {};
+    BannerTrack* bannerTrack_ = nullptr;
     QLabel* bannerLabel_ = nullptr;
     QMenu* contextMenu_ = nullptr;
     QPointer<intake::ProgramEditor> programEditor_;

@@ -3,6 +3,7 @@
 #include "common/period_timer.h"
 #include "common/placed_widget.h"
 #include "mainwindow/banner_label.h"
+#include "mainwindow/banner_track.h"
 #include "mainwindow/category_browser.h"
 #include "mainwindow/entry_list_widget.h"
 #include "mainwindow/main_window.h"
@@ -135,8 +136,14 @@ void MainWindow::buildStatusRow()
     }
     statusParts_[0]->setText("现在时间：");
 
+    // Beneath the banner's slide, so that a step repaints a column of a picture rather than of
+    // the status bar.
+    bannerTrack_ = new BannerTrack(*statusBar_, this);
+    bannerTrack_->setGeometry(Banner::startX, 439,
+                              statusBar_->geometry().right() + 1 - Banner::startX, 13);
     bannerLabel_ = place(new BannerLabel(QString::fromStdString(BannerTexts::opening), this),
                          name::banner, {Banner::startX, 439, 336, 13});
+    bannerTrack_->raise();
     bannerLabel_->raise();
 }
 

@@ -238,6 +238,8 @@ TEST_F(ChoresTest, ASlidingBannerRepaintsOnlyTheColumnItLeaves)
         ->findChild<QTimer*>()
         ->blockSignals(true);
     tick(name::bannerPauseTimer);
+    // The test takes each step itself; the timer's own would add steps on a slow machine.
+    findNamed<common::PeriodTimer>(*window, name::bannerStepTimer)->setHeld(true);
     tick(name::bannerStepTimer); // the first move may still find the window's first paint pending
     QCoreApplication::processEvents();
 
@@ -248,9 +250,32 @@ TEST_F(ChoresTest, ASlidingBannerRepaintsOnlyTheColumnItLeaves)
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(findNamed<QLabel>(*window, name::banner)->x(), Banner::startX + 21);
-    for (const auto& [widget, area] : recorder.paints)
+    for (const auto& [widget, area] : recorder.paints) {
         EXPECT_LE(area.width(), 1)
             << widget.toStdString() << " repainted " << area.width() << " × " << area.height();
+        // The styled status bar beneath costs many times the column of the track's picture.
+        EXPECT_TRUE(widget == name::banner || widget == "bannerTrack")
+            << widget.toStdString() << " repainted beneath the banner";
+    }
+}
+
+TEST_F(ChoresTest, TheBannerTrackLooksAsWhatLiesBeneathIt)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    findNamed<QLabel>(*window, name::banner)->hide();
+    auto* track = findNamed<QWidget>(*window, "bannerTrack");
+    ASSERT_GT(track->width(), 300);
+    const auto looks = [&] {
+        track->show();
+        const QImage shown = window->grab(track->geometry()).toImage();
+        track->hide();
+        const QImage beneath = window->grab(track->geometry()).toImage();
+        return shown == beneath;
+    };
+    EXPECT_TRUE(looks());
+    window->setStatusText(2, "磁盘空间不足，请清理磁盘空间不足，请清理磁盘空间不足");
+    EXPECT_TRUE(looks()) << "a text in the part beneath shows through";
 }
 
 // The time page as the time service serves it, in GBK.
