@@ -29,13 +29,16 @@ until xdotool search --onlyvisible --name '^Lumivar$' >/dev/null 2>&1; do
 done
 sleep 5 # start-up done, the banner's first pass under way
 
-# Nanoseconds on a processor, all threads together.
+# Nanoseconds on a processor and times put on one (wake-ups), all threads together; the
+# wake-ups do not depend on how loaded the machine is.
 cpu_ns() { cat /proc/"$pid"/task/*/schedstat | awk '{sum += $1} END {printf "%d", sum}'; }
-before=$(cpu_ns)
+wakeups() { cat /proc/"$pid"/task/*/schedstat | awk '{sum += $3} END {printf "%d", sum}'; }
+before=$(cpu_ns) woken=$(wakeups)
 sleep "$seconds"
-after=$(cpu_ns)
+after=$(cpu_ns) wokenAfter=$(wakeups)
 awk -v ns=$((after - before)) -v s="$seconds" \
   'BEGIN {printf "CPU while idle: %.2f %% of a core over %d s (%.0f ms; goal <= 0.5 %%)\n", ns / 1e7 / s, s, ns / 1e6}'
+awk -v n=$((wokenAfter - woken)) -v s="$seconds" 'BEGIN {printf "wake-ups: %.1f a second\n", n / s}'
 
 echo "system calls over 10 s:"
 timeout -s INT 10 strace -f -c -p "$pid" -o "$work/summary.txt" 2>/dev/null || true
