@@ -90,7 +90,9 @@ protected:
             response.set_content(body, "text/xml");
         });
     }};
-    platform::CurlHttpFetcher realHttp{{2, 5}};
+    // The held answer comes once the window has started, which on a loaded machine takes
+    // longer than a few seconds; the fetch must still be waiting for it then.
+    platform::CurlHttpFetcher realHttp{{2, 60}};
 };
 
 TEST_F(UpdateCheckTest, ANewerVersionIsOfferedAndAcceptingStartsTheUpdater)
