@@ -238,8 +238,6 @@ TEST_F(ChoresTest, ASlidingBannerRepaintsOnlyTheColumnItLeaves)
         ->findChild<QTimer*>()
         ->blockSignals(true);
     tick(name::bannerPauseTimer);
-    // The test takes each step itself; the timer's own would add steps on a slow machine.
-    findNamed<common::PeriodTimer>(*window, name::bannerStepTimer)->setHeld(true);
     tick(name::bannerStepTimer); // the first move may still find the window's first paint pending
     QCoreApplication::processEvents();
 
