@@ -1,5 +1,7 @@
 #include "catalog/keyed_store.h"
 
+#include "common/file_paths.h"
+
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryFile>
@@ -32,7 +34,7 @@ bool createKeyed(const std::string& path, const std::string& password,
                  const std::function<bool(sqlite3* db)>& fill)
 {
     std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+    if (std::filesystem::exists(std::filesystem::symlink_status(common::pathFromUtf8(path), error)))
         return false;
     // The scratch file is created 0600, which the finished file keeps, and removed whatever
     // happens. Its maker is let go before the rename: on Windows it holds the file open to

@@ -3,6 +3,7 @@
 #include "cleaner/protected_storage.h"
 #include "cleaner/registry_keys.h"
 #include "cleaner/url_cache_sweep.h"
+#include "common/file_paths.h"
 #include "platform/special_folders.h"
 
 #include <filesystem>
@@ -100,7 +101,7 @@ private:
     {
         const PurgeOptions options{.keepDesktopIni = true, .wipeIndexDat = true};
         for (auto windows : locate(SpecialFolder::Windows)) {
-            windows.path = (std::filesystem::path(windows.path) / "History").string();
+            windows.path = common::utf8OfPath(common::pathFromUtf8(windows.path) / "History");
             purgeFolder(*services_.fileTree, windows, options);
         }
         purge(SpecialFolder::History, options);

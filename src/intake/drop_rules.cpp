@@ -1,6 +1,7 @@
 #include "intake/drop_rules.h"
 
 #include "common/ascii_case.h"
+#include "common/file_paths.h"
 
 #include <string_view>
 #include <vector>
@@ -17,12 +18,6 @@ std::string endingOf(const std::string& dropped)
 {
     const auto dot = dropped.rfind('.');
     return dot == std::string::npos ? dropped : dropped.substr(dot + 1);
-}
-
-std::string fileNameOf(const std::string& dropped)
-{
-    const auto separator = dropped.find_last_of(separators);
-    return separator == std::string::npos ? dropped : dropped.substr(separator + 1);
 }
 
 bool isExeAt(const std::string& text, std::size_t at)
@@ -119,7 +114,7 @@ DropOutcome applyDrop(const std::string& dropped, IntakePrefill& prefill,
     if (dropped.empty())
         return {};
     const std::string ending = endingOf(dropped);
-    prefill.name = withoutExe(fileNameOf(dropped));
+    prefill.name = withoutExe(std::string(common::fileNameOf(dropped)));
     prefill.iconPath.clear();
 
     if (ending == "lnk" || ending == "LNK")
@@ -136,7 +131,7 @@ DropOutcome applyDrop(const std::string& dropped, IntakePrefill& prefill,
     }
     if (ending == "exe" || ending == "EXE")
         return applyProgram(dropped, prefill);
-    const std::string fileName = fileNameOf(dropped);
+    const std::string fileName(common::fileNameOf(dropped));
     if (namedLikeProgram(fileName) && readers.isProgramFile && readers.isProgramFile(dropped)) {
         if (common::endsWithIgnoringAsciiCase(prefill.name, appImageEnding))
             prefill.name.resize(prefill.name.size() - appImageEnding.size());

@@ -1,5 +1,7 @@
 #include "platform/record_writer.h"
 
+#include "common/file_paths.h"
+
 #include <fstream>
 
 namespace corvella::platform {
@@ -31,7 +33,7 @@ void RecordWriter::append(std::initializer_list<std::string_view> fields)
 
     // Opened per request so that a reader sees every line as soon as it is made.
     const std::lock_guard lock(mutex_);
-    std::ofstream out(path_, std::ios::binary | std::ios::app);
+    std::ofstream out(common::pathFromUtf8(path_), std::ios::binary | std::ios::app);
     out << line;
 }
 

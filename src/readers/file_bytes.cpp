@@ -1,5 +1,7 @@
 #include "readers/file_bytes.h"
 
+#include "common/file_paths.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +14,7 @@ namespace {
 
 std::optional<std::string> readFirstBytes(const std::string& path, std::uintmax_t count)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(common::pathFromUtf8(path), std::ios::binary);
     if (!in)
         return std::nullopt;
     std::string bytes(count, '\0');
@@ -26,9 +28,10 @@ std::optional<std::string> readFirstBytes(const std::string& path, std::uintmax_
 std::optional<std::uintmax_t> regularFileSize(const std::string& path)
 {
     std::error_code error;
-    if (!fs::is_regular_file(path, error))
+    const fs::path file = common::pathFromUtf8(path);
+    if (!fs::is_regular_file(file, error))
         return std::nullopt;
-    const auto size = fs::file_size(path, error);
+    const auto size = fs::file_size(file, error);
     if (error)
         return std::nullopt;
     return size;
@@ -55,7 +58,7 @@ std::optional<FileRanges> FileRanges::open(const std::string& path)
     const auto size = regularFileSize(path);
     if (!size)
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(common::pathFromUtf8(path), std::ios::binary);
     if (!in)
         return std::nullopt;
     return FileRanges(std::move(in), *size);

@@ -1,6 +1,7 @@
 #include "readers/icon_loader.h"
 
 #include "common/ascii_case.h"
+#include "common/file_paths.h"
 #include "readers/desktop_entry.h"
 #include "readers/file_bytes.h"
 #include "readers/icon_group.h"
@@ -13,6 +14,7 @@
 #include <QImageReader>
 #include <QLocale>
 #include <QPainter>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <filesystem>
@@ -23,16 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A program window with a prompt: what a program without an icon of its own shows.
-constexpr std::string_view shippedProgramIcon =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">
-<rect x="2.5" y="4.5" width="27" height="23" rx="3" fill="#3d4a5c" stroke="#1f2733"/>
-<rect x="3" y="5" width="26" height="5" rx="2.5" fill="#6b7d96"/>
-<circle cx="6.5" cy="7.5" r="1.2" fill="#e8edf3"/>
-<path d="M8 15l5 3.5-5 3.5" fill="none" stroke="#e8edf3" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>
-<path d="M15 22.5h8" stroke="#e8edf3" stroke-width="2" stroke-linecap="round"/>
-</svg>)";
-
 // Enough of a file to tell an icon group, a launcher or an SVG from anything else.
 constexpr std::size_t headBytes = 512;
 
@@ -40,12 +32,12 @@ constexpr std::size_t headBytes = 512;
 std::optional<std::string> readIconSource(const fs::path& path,
                                           std::size_t limit = maxIconSourceBytes)
 {
-    return readFileHead(path.string(), limit);
+    return readFileHead(common::utf8OfPath(path), limit);
 }
 
 std::string lowerExtension(const fs::path& path)
 {
-    return common::asciiLowered(path.extension().string());
+    return common::asciiLowered(common::utf8OfPath(path.extension()));
 }
 
 bool looksLikeIconSource(std::string_view bytes)
@@ -84,6 +76,29 @@ QImage transparentCanvas()
     return canvas;
 }
 
+// A program window with a prompt: what a program without an icon of its own shows. Painted
+// rather than read from SVG, so that a build without SVG support shows it too.
+QImage paintedProgramIcon()
+{
+    QImage canvas = transparentCanvas();
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0x1f, 0x27, 0x33));
+    painter.setBrush(QColor(0x3d, 0x4a, 0x5c));
+    painter.drawRoundedRect(QRectF(2.5, 4.5, 27, 23), 3, 3);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x6b, 0x7d, 0x96));
+    painter.drawRoundedRect(QRectF(3, 5, 26, 5), 2.5, 2.5);
+    const QColor light(0xe8, 0xed, 0xf3);
+    painter.setBrush(light);
+    painter.drawEllipse(QPointF(6.5, 7.5), 1.2, 1.2);
+    painter.setPen(QPen(light, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(QPolygonF({QPointF(8, 15), QPointF(13, 18.5), QPointF(8, 22)}));
+    painter.drawLine(QPointF(15, 22.5), QPointF(23, 22.5));
+    return canvas;
+}
+
 // Any picture as a 32 × 32 icon, scaled smoothly and centred when it is not square.
 QImage fitToIconSize(const QImage& image)
 {
@@ -112,7 +127,7 @@ QImage renderSvg(std::string_view bytes)
 std::optional<IconGroup> readIconGroup(const fs::path& path, std::string_view head)
 {
     if (head.starts_with("MZ"))
-        return readPeIconGroupFile(path.string());
+        return readPeIconGroupFile(common::utf8OfPath(path));
     const auto bytes = readIconSource(path);
     return bytes ? readFirstIconGroup(*bytes) : std::nullopt;
 }
@@ -148,15 +163,16 @@ QImage loadThemeIcon(const std::string& name, const IconSearchPaths& themePaths)
 // An icon name or file as launchers write Icon=.
 QImage loadNamedIcon(const std::string& icon, const IconSearchPaths& themePaths)
 {
-    if (fs::path(icon).is_absolute())
-        return loadFrom(icon, themePaths, nullptr, false);
+    const fs::path file = common::pathFromUtf8(icon);
+    if (file.is_absolute())
+        return loadFrom(file, themePaths, nullptr, false);
     return loadThemeIcon(icon, themePaths);
 }
 
 QImage loadProgramIcon(const fs::path& path, const IconSearchPaths& themePaths,
                        const ProgramLaunchers* launchers)
 {
-    if (const auto icon = launchers ? launchers->iconFor(path.string()) : std::nullopt) {
+    if (const auto icon = launchers ? launchers->iconFor(common::utf8OfPath(path)) : std::nullopt) {
         QImage image = loadNamedIcon(*icon, themePaths);
         if (!image.isNull())
             return image;
@@ -176,7 +192,7 @@ QImage loadLauncherIcon(std::string_view bytes, const IconSearchPaths& themePath
 // a program's own binary named as its icon source costs a glance, not a full read.
 QImage loadPicture(const fs::path& path)
 {
-    QImageReader reader(QString::fromStdString(path.string()));
+    QImageReader reader(QString::fromStdString(common::utf8OfPath(path)));
     reader.setDecideFormatFromContent(true);
     return reader.canRead() ? fitToIconSize(reader.read()) : QImage();
 }
@@ -222,7 +238,7 @@ QImage loadFirstIcon(const std::string& path, const IconSearchPaths& themePaths,
 {
     if (path.empty())
         return {};
-    return loadFrom(path, themePaths, launchers, true);
+    return loadFrom(common::pathFromUtf8(path), themePaths, launchers, true);
 }
 
 QImage genericProgramIcon()
@@ -236,7 +252,7 @@ QImage genericProgramIcon()
                 return image;
         }
     }
-    return renderSvg(shippedProgramIcon);
+    return paintedProgramIcon();
 }
 
 QImage IconCache::icon(const std::string& path)

@@ -1,5 +1,7 @@
 #include "readers/icon_theme_search.h"
 
+#include "common/file_paths.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -53,7 +55,7 @@ bool isFile(const fs::path& path)
 std::optional<fs::path> fileWithAnyExtension(const fs::path& folder, const std::string& name)
 {
     for (const char* extension : extensions) {
-        fs::path candidate = folder / (name + extension);
+        fs::path candidate = folder / common::pathFromUtf8(name + extension);
         if (isFile(candidate))
             return candidate;
     }
@@ -74,11 +76,11 @@ std::string withoutImageExtension(std::string_view name)
 IconSearchPaths IconSearchPaths::fromEnvironment()
 {
     IconSearchPaths paths;
-    const fs::path home = environment("HOME");
+    const fs::path home = common::pathFromUtf8(environment("HOME"));
     if (home.is_absolute())
         paths.themeBases.push_back(home / ".icons");
 
-    fs::path dataHome = environment("XDG_DATA_HOME");
+    fs::path dataHome = common::pathFromUtf8(environment("XDG_DATA_HOME"));
     if (!dataHome.is_absolute() && home.is_absolute())
         dataHome = home / ".local" / "share";
     if (dataHome.is_absolute())
@@ -90,7 +92,7 @@ IconSearchPaths IconSearchPaths::fromEnvironment()
     std::string_view rest = dataDirs;
     while (!rest.empty()) {
         const auto colon = rest.find(':');
-        const fs::path dir = rest.substr(0, colon);
+        const fs::path dir = common::pathFromUtf8(rest.substr(0, colon));
         if (dir.is_absolute())
             paths.themeBases.push_back(dir / "icons");
         rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
@@ -111,7 +113,7 @@ std::optional<fs::path> findThemeIconFile(std::string_view name, const IconSearc
         std::error_code error;
         for (fs::directory_iterator size(base / "hicolor", error), end; !error && size != end;
              size.increment(error)) {
-            const auto rank = sizeRank(size->path().filename().string());
+            const auto rank = sizeRank(common::utf8OfPath(size->path().filename()));
             if (!rank || (best && *rank >= bestRank))
                 continue;
             if (auto file = fileWithAnyExtension(size->path() / "apps", bare)) {

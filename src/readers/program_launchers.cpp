@@ -1,5 +1,6 @@
 #include "readers/program_launchers.h"
 
+#include "common/file_paths.h"
 #include "readers/desktop_entry.h"
 #include "readers/file_bytes.h"
 
@@ -23,7 +24,7 @@ std::vector<fs::path> listedFolders(const QString& list)
 {
     std::vector<fs::path> folders;
     for (const QString& folder : list.split(':', Qt::SkipEmptyParts)) {
-        fs::path path = folder.toStdString();
+        fs::path path = common::pathFromUtf8(folder.toStdString());
         if (path.is_absolute())
             folders.push_back(std::move(path));
     }
@@ -66,7 +67,7 @@ std::optional<std::string> resolvedFile(const fs::path& path)
     const fs::path resolved = fs::canonical(path, error);
     if (error || !fs::is_regular_file(resolved, error))
         return std::nullopt;
-    return resolved.string();
+    return common::utf8OfPath(resolved);
 }
 
 } // namespace
@@ -74,8 +75,8 @@ std::optional<std::string> resolvedFile(const fs::path& path)
 ProgramLaunchers::Sources ProgramLaunchers::Sources::fromEnvironment()
 {
     Sources sources;
-    fs::path dataHome = qEnvironmentVariable("XDG_DATA_HOME").toStdString();
-    const fs::path home = qEnvironmentVariable("HOME").toStdString();
+    fs::path dataHome = common::pathFromUtf8(qEnvironmentVariable("XDG_DATA_HOME").toStdString());
+    const fs::path home = common::pathFromUtf8(qEnvironmentVariable("HOME").toStdString());
     if (!dataHome.is_absolute() && home.is_absolute())
         dataHome = home / ".local" / "share";
     if (dataHome.is_absolute())
@@ -99,7 +100,7 @@ std::optional<fs::path> ProgramLaunchers::programOf(const std::string& command) 
     }
     if (word == words.end() || word->empty())
         return std::nullopt;
-    const fs::path program = *word;
+    const fs::path program = common::pathFromUtf8(*word);
     if (program.is_absolute())
         return program;
     if (word->find('/') != std::string::npos)
@@ -116,7 +117,7 @@ std::optional<std::string> ProgramLaunchers::iconFor(const std::string& programP
 {
     if (!icons_)
         icons_ = readLaunchers();
-    const auto program = resolvedFile(programPath);
+    const auto program = resolvedFile(common::pathFromUtf8(programPath));
     if (!program)
         return std::nullopt;
     const auto found = icons_->find(*program);
@@ -137,7 +138,8 @@ ProgramLaunchers::Icons ProgramLaunchers::readLaunchers() const
              !error && file != end; file.increment(error)) {
             if (file->path().extension() != ".desktop")
                 continue;
-            if (desktopIds.insert(file->path().lexically_relative(folder).string()).second)
+            if (desktopIds.insert(common::utf8OfPath(file->path().lexically_relative(folder)))
+                    .second)
                 readLauncher(file->path(), icons);
         }
     }
@@ -146,7 +148,7 @@ ProgramLaunchers::Icons ProgramLaunchers::readLaunchers() const
 
 void ProgramLaunchers::readLauncher(const fs::path& file, Icons& icons) const
 {
-    const auto bytes = readWholeFile(file.string(), maxLauncherBytes);
+    const auto bytes = readWholeFile(common::utf8OfPath(file), maxLauncherBytes);
     if (!bytes)
         return;
     const DesktopFile launcher = DesktopFile::parse(*bytes);

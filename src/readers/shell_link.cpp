@@ -1,6 +1,7 @@
 #include "readers/shell_link.h"
 
 #include "common/ascii_case.h"
+#include "common/file_paths.h"
 #include "common/gbk.h"
 #include "readers/byte_view.h"
 #include "readers/file_bytes.h"
@@ -326,8 +327,8 @@ namespace {
 std::string resolvedAgainstLink(std::string relative, const std::string& linkPath)
 {
     std::replace(relative.begin(), relative.end(), '\\', '/');
-    const std::filesystem::path folder = std::filesystem::path(linkPath).parent_path();
-    return (folder / relative).lexically_normal().string();
+    const std::filesystem::path folder = common::pathFromUtf8(linkPath).parent_path();
+    return common::utf8OfPath((folder / common::pathFromUtf8(relative)).lexically_normal());
 }
 
 } // namespace

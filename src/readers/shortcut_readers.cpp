@@ -1,5 +1,6 @@
 #include "readers/shortcut_readers.h"
 
+#include "common/file_paths.h"
 #include "readers/desktop_entry.h"
 #include "readers/file_bytes.h"
 
@@ -25,10 +26,10 @@ std::optional<std::string> launcherIconFile(const std::string& icon,
 {
     if (icon.empty())
         return std::nullopt;
-    if (std::filesystem::path(icon).is_absolute())
+    if (common::pathFromUtf8(icon).is_absolute())
         return regularFileSize(icon) ? std::optional(icon) : std::nullopt;
     const auto found = findThemeIconFile(icon, iconPaths);
-    return found ? std::optional(found->string()) : std::nullopt;
+    return found ? std::optional(common::utf8OfPath(*found)) : std::nullopt;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tasks/task_window.h"
 
+#include "common/file_paths.h"
 #include "common/period_timer.h"
 #include "common/placed_widget.h"
 #include "platform/desktop_windows.h"
@@ -60,12 +61,6 @@ std::string titleOf(const QListWidgetItem& item)
 {
     const QVariant bytes = item.data(titleBytesRole);
     return bytes.isValid() ? bytes.toByteArray().toStdString() : item.text().toStdString();
-}
-
-std::string fileNameOf(const std::string& path)
-{
-    const auto slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 } // namespace
 
@@ -301,7 +296,8 @@ void TaskWindow::searchClicked()
     if (auto file = services_.files->chooseFile({"所有文件|*", ""}))
         chosenProgram_ = *file;
     setAlwaysOnTop(true);
-    programBox_->setText(QString::fromStdString(" " + fileNameOf(chosenProgram_)));
+    programBox_->setText(
+        QString::fromStdString(" " + std::string(common::fileNameOf(chosenProgram_))));
 }
 
 void TaskWindow::refillWindowList()

@@ -1,5 +1,6 @@
 #include "updatecheck/interrupted_update.h"
 
+#include "common/file_paths.h"
 #include "common/run_location.h"
 #include "platform/folder_lock.h"
 #include "platform/system.h"
@@ -40,7 +41,7 @@ RecoveryOutcome undone(bool allBack, const fs::path& runDirectory, const std::st
 {
     if (allBack)
         return {Result::Undone, {}};
-    return {Result::OldFilesKept, runDirectory / backup};
+    return {Result::OldFilesKept, runDirectory / common::pathFromUtf8(backup)};
 }
 
 } // namespace
@@ -73,7 +74,7 @@ std::string finishInterruptedUpdateAtStart(const common::RunLocation& location)
     auto lock = platform::tryLockFolder(location.directory);
     if (!lock)
         return {};
-    const auto outcome = finishInterruptedUpdate(location.directory);
+    const auto outcome = finishInterruptedUpdate(common::pathFromUtf8(location.directory));
     if (outcome.result == Result::Finished) {
         lock.reset();
         // This process still runs the old program; the new one takes over from the start.
@@ -87,7 +88,7 @@ std::string recoveryMessage(const RecoveryOutcome& outcome)
     if (outcome.result != Result::OldFilesKept)
         return {};
     return "上次升级未能完成，已尽量恢复原有文件；未能恢复的原有文件保存在文件夹“" +
-           outcome.keptIn.string() + "”中。";
+           common::utf8OfPath(outcome.keptIn) + "”中。";
 }
 
 } // namespace corvella::updatecheck

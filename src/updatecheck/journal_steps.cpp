@@ -1,5 +1,6 @@
 #include "updatecheck/journal_steps.h"
 
+#include "common/file_paths.h"
 #include "platform/file_sync.h"
 
 #include <set>
@@ -26,7 +27,9 @@ bool present(const fs::path& path)
 
 fs::path partOf(const fs::path& path)
 {
-    return fs::path(path.string() + partSuffix);
+    fs::path part = path;
+    part += partSuffix;
+    return part;
 }
 
 // Renames; across file systems (below a linked subfolder) the bytes are copied beside the
@@ -66,9 +69,11 @@ struct Paths {
 
 Paths pathsOf(const fs::path& root, const InstallJournal& journal, const InstallStep& step)
 {
-    return {root / step.target,
-            step.source.empty() ? fs::path() : root / packageFolderName / step.source,
-            root / journal.backupFolder / step.target};
+    const fs::path target = common::pathFromUtf8(step.target);
+    return {root / target,
+            step.source.empty() ? fs::path()
+                                : root / packageFolderName / common::pathFromUtf8(step.source),
+            root / common::pathFromUtf8(journal.backupFolder) / target};
 }
 
 std::error_code moveAside(const Paths& paths)
@@ -181,7 +186,8 @@ void discardBackup(const fs::path& root, const fs::path& backup, const JournalHo
             continue;
         fs::path aside;
         do
-            aside = leftovers / (std::to_string(++number) + "-" + file.filename().string());
+            aside = leftovers / common::pathFromUtf8(std::to_string(++number) + "-" +
+                                                     common::utf8OfPath(file.filename()));
         while (present(aside));
         fs::rename(file, aside, ignored);
     }
@@ -225,7 +231,7 @@ void syncFolders(const std::vector<fs::path>& folders, const JournalHooks& hooks
     }
     std::vector<std::string> paths;
     for (const fs::path& folder : folders)
-        paths.push_back(folder.string());
+        paths.push_back(common::utf8OfPath(folder));
     platform::syncFileSystems(paths);
 }
 
@@ -233,8 +239,9 @@ bool writeJournal(const fs::path& root, const InstallJournal& journal, const Jou
 {
     const fs::path file = root / journalFileName;
     const std::string text = journalText(journal);
-    const bool written = hooks.writeDurably ? hooks.writeDurably(file, text)
-                                            : platform::writeFileDurably(file.string(), text);
+    const bool written = hooks.writeDurably
+                             ? hooks.writeDurably(file, text)
+                             : platform::writeFileDurably(common::utf8OfPath(file), text);
     if (written)
         changed(hooks);
     return written;
@@ -260,8 +267,8 @@ void finishForward(const fs::path& root, const InstallJournal& journal, const Jo
         folders.insert(pathsOf(root, journal, step).target.parent_path());
     syncFolders({folders.begin(), folders.end()}, hooks);
     if (!journal.program.empty())
-        giveRunBits(root / journal.program);
-    discardBackup(root, root / journal.backupFolder, hooks);
+        giveRunBits(root / common::pathFromUtf8(journal.program));
+    discardBackup(root, root / common::pathFromUtf8(journal.backupFolder), hooks);
     removeInstallationFiles(root, hooks);
 }
 
@@ -272,7 +279,7 @@ bool rollBack(const fs::path& root, const InstallJournal& journal, const Journal
     std::error_code ignored;
     if (!present(root / rollBackJournalFileName)) {
         fs::rename(root / journalFileName, root / rollBackJournalFileName, ignored);
-        platform::syncFolder(root.string());
+        platform::syncFolder(common::utf8OfPath(root));
         changed(hooks);
     }
 
@@ -287,7 +294,7 @@ bool rollBack(const fs::path& root, const InstallJournal& journal, const Journal
         }
     }
     if (allBack)
-        removeTree(root / journal.backupFolder, hooks);
+        removeTree(root / common::pathFromUtf8(journal.backupFolder), hooks);
     removeParts(root, journal);
     removeInstallationFiles(root, hooks);
     return allBack;
@@ -298,7 +305,7 @@ bool restoreBackupFolders(const fs::path& root, const JournalHooks& hooks)
     std::error_code error;
     std::vector<fs::path> backups;
     for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error))
-        if (isBackupFolderName(it->path().filename().string()) &&
+        if (isBackupFolderName(common::utf8OfPath(it->path().filename())) &&
             fs::is_directory(it->symlink_status()))
             backups.push_back(it->path());
     bool allBack = !error;

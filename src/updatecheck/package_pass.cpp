@@ -1,5 +1,7 @@
 #include "updatecheck/package_pass.h"
 
+#include "common/file_paths.h"
+
 #include <fstream>
 #include <vector>
 
@@ -19,7 +21,7 @@ std::string packageSignaturePreamble(std::string_view version)
 
 std::optional<PackagePass> readPackagePass(const std::string& file, std::string_view version)
 {
-    std::ifstream stream(file, std::ios::binary);
+    std::ifstream stream(common::pathFromUtf8(file), std::ios::binary);
     if (!stream)
         return std::nullopt;
     PackagePass pass;

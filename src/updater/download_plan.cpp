@@ -1,6 +1,7 @@
 #include "updater/download_plan.h"
 
 #include "common/ascii_case.h"
+#include "common/file_paths.h"
 #include "common/trimmed.h"
 
 #include <algorithm>
@@ -110,11 +111,12 @@ std::string refererOf(std::string_view source)
 
 std::string numberedName(const std::string& path, int number)
 {
-    const std::filesystem::path original(path);
+    const std::filesystem::path original = common::pathFromUtf8(path);
     // The folder stays as the user wrote it, separators and all: only the file name changes.
-    const std::string folder = path.substr(0, path.size() - original.filename().string().size());
-    return folder + original.stem().string() + "(" + std::to_string(number) + ")" +
-           original.extension().string();
+    const std::string folder =
+        path.substr(0, path.size() - common::utf8OfPath(original.filename()).size());
+    return folder + common::utf8OfPath(original.stem()) + "(" + std::to_string(number) + ")" +
+           common::utf8OfPath(original.extension());
 }
 
 } // namespace corvella::updater

@@ -1,5 +1,7 @@
 #include "updater/install_plan.h"
 
+#include "common/file_paths.h"
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -30,8 +32,8 @@ std::optional<PlanConflict> addFile(Walk& walk, const fs::path& relative, const 
     const fs::path destination = walk.runDirectory / target;
     if (fs::is_directory(fs::symlink_status(destination, ignored)))
         return PlanConflict{destination, std::make_error_code(std::errc::is_a_directory)};
-    walk.journal.steps.push_back(
-        {InstallStep::Kind::File, target.string(), relative.string(), present(destination)});
+    walk.journal.steps.push_back({InstallStep::Kind::File, common::utf8OfPath(target),
+                                  common::utf8OfPath(relative), present(destination)});
     return std::nullopt;
 }
 
@@ -44,15 +46,17 @@ std::optional<PlanConflict> addFolder(Walk& walk, const fs::path& relative,
         const bool isFolder = fs::is_directory(destination, ignored); // a linked folder counts
         if (!isFolder && present(destination))
             return PlanConflict{destination, std::make_error_code(std::errc::not_a_directory)};
-        walk.journal.steps.push_back({InstallStep::Kind::Folder, relative.string(), {}, isFolder});
+        walk.journal.steps.push_back(
+            {InstallStep::Kind::Folder, common::utf8OfPath(relative), {}, isFolder});
     }
     std::vector<fs::path> files;
     std::vector<fs::path> folders;
     std::error_code error;
     const fs::path source = walk.packageFolder / relative;
     for (fs::directory_iterator it(source, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.starts_with('.') || keepAsIs.contains(name))
+        const fs::path name = it->path().filename();
+        const std::string utf8Name = common::utf8OfPath(name);
+        if (utf8Name.starts_with('.') || keepAsIs.contains(utf8Name))
             continue;
         std::error_code ignoredKind;
         const bool folder = it->is_directory(ignoredKind) && !it->is_symlink(ignoredKind);
@@ -107,11 +111,11 @@ std::variant<InstallJournal, PlanConflict> planInstallation(const fs::path& runD
         return walk.journal;
 
     // The main program last: once it is new, the whole installation is.
-    if (present(walk.packageFolder / packagedProgramName)) {
-        if (recordedProgramName != packagedProgramName &&
-            present(runDirectory / packagedProgramName))
+    const fs::path packaged = common::pathFromUtf8(packagedProgramName);
+    if (present(walk.packageFolder / packaged)) {
+        if (recordedProgramName != packagedProgramName && present(runDirectory / packaged))
             walk.journal.steps.push_back({InstallStep::Kind::File, packagedProgramName, {}, true});
-        if (auto conflict = addFile(walk, packagedProgramName, recordedProgramName))
+        if (auto conflict = addFile(walk, packaged, common::pathFromUtf8(recordedProgramName)))
             return *conflict;
     }
     walk.journal.program = recordedProgramName;

@@ -1,5 +1,6 @@
 #include "updater/installation.h"
 
+#include "common/file_paths.h"
 #include "platform/launcher.h"
 #include "platform/process_table.h"
 #include "platform/system.h"
@@ -32,7 +33,7 @@ bool runsFrom(platform::ProcessTable& processes, const fs::path& program)
     if (error)
         resolved = program;
     const auto paths = processes.executablePaths();
-    return std::find(paths.begin(), paths.end(), resolved.string()) != paths.end();
+    return std::find(paths.begin(), paths.end(), common::utf8OfPath(resolved)) != paths.end();
 }
 
 // Replacing the program's file while it still runs would leave the user with an old program
@@ -54,7 +55,7 @@ bool waitForProgramExit(platform::ProcessTable& processes, const fs::path& progr
 
 void startProgram(platform::Launcher& launcher, const fs::path& program)
 {
-    launcher.startProgram(program.string(), {});
+    launcher.startProgram(common::utf8OfPath(program), {});
 }
 
 using Cause = InstallFailure::Cause;
@@ -70,7 +71,7 @@ InstallFailure cannotWrite(Cause cause, const fs::path& runDirectory, const fs::
 std::variant<updatecheck::InstallJournal, InstallFailure>
 prepare(const InstallRequest& request, platform::ProcessTable& processes, const InstallHooks& hooks)
 {
-    const fs::path runDirectory = request.runDirectory;
+    const fs::path runDirectory = common::pathFromUtf8(request.runDirectory);
     const fs::path folder = runDirectory / packageFolderName;
     std::error_code error;
     // A folder left by an interrupted update must not bring its files into this one.
@@ -86,11 +87,13 @@ prepare(const InstallRequest& request, platform::ProcessTable& processes, const 
 
     const std::string& recorded = request.recordedProgramName;
     const std::string programName = isBareFileName(recorded) ? recorded : packagedProgramName();
-    if (!waitForProgramExit(processes, runDirectory / programName, hooks))
-        return InstallFailure{Cause::ProgramStillRuns, programName, {}, {}, {}};
+    if (!waitForProgramExit(processes, runDirectory / common::pathFromUtf8(programName), hooks))
+        return InstallFailure{
+            Cause::ProgramStillRuns, common::pathFromUtf8(programName), {}, {}, {}};
 
-    const std::set<std::string> keepAsIs = {fs::path(request.updaterFileName).filename().string(),
-                                            packageFolderName, packageFileName};
+    const std::set<std::string> keepAsIs = {
+        std::string(common::fileNameOf(request.updaterFileName)), packageFolderName,
+        packageFileName};
     auto plan = planInstallation(runDirectory, keepAsIs, recorded, packagedProgramName());
     if (const auto* conflict = std::get_if<PlanConflict>(&plan))
         return cannotWrite(Cause::CannotWrite, runDirectory, conflict->file, conflict->error);
@@ -111,7 +114,7 @@ std::optional<InstallFailure> installPackage(const InstallRequest& request,
                                              platform::Launcher& launcher,
                                              const InstallHooks& hooks)
 {
-    const fs::path runDirectory = request.runDirectory;
+    const fs::path runDirectory = common::pathFromUtf8(request.runDirectory);
     auto prepared = prepare(request, processes, hooks);
     if (auto* failure = std::get_if<InstallFailure>(&prepared)) {
         updatecheck::removeInstallationFiles(runDirectory, hooks);
@@ -126,13 +129,13 @@ std::optional<InstallFailure> installPackage(const InstallRequest& request,
         if (updatecheck::rollBack(runDirectory, journal, hooks))
             return cannotWrite(Cause::RolledBack, runDirectory, failure->file, failure->error);
         auto kept = cannotWrite(Cause::NotAllRestored, runDirectory, failure->file, failure->error);
-        kept.backupFolder = runDirectory / journal.backupFolder;
+        kept.backupFolder = runDirectory / common::pathFromUtf8(journal.backupFolder);
         return kept;
     }
     updatecheck::finishForward(runDirectory, journal, hooks);
 
     std::error_code error;
-    const fs::path program = runDirectory / journal.program;
+    const fs::path program = runDirectory / common::pathFromUtf8(journal.program);
     if (!journal.program.empty() && fs::is_regular_file(program, error))
         startProgram(launcher, fs::absolute(program, error));
     return std::nullopt;
@@ -141,7 +144,7 @@ std::optional<InstallFailure> installPackage(const InstallRequest& request,
 std::string installFailureMessage(const InstallFailure& failure)
 {
     const auto cannotWrite = [&] {
-        return "更新安装失败：无法写入“" + failure.file.string() + "”（" +
+        return "更新安装失败：无法写入“" + common::utf8OfPath(failure.file) + "”（" +
                failureCause(failure.error) + "）。";
     };
     switch (failure.cause) {
@@ -153,7 +156,8 @@ std::string installFailureMessage(const InstallFailure& failure)
                (failure.unpacking ? unpackFailureText(*failure.unpacking) : std::string()) + "。" +
                nothingInstalled;
     case Cause::ProgramStillRuns:
-        return "“" + failure.file.string() + "”仍在运行，请关闭后重新升级。" + nothingInstalled;
+        return "“" + common::utf8OfPath(failure.file) + "”仍在运行，请关闭后重新升级。" +
+               nothingInstalled;
     case Cause::CannotWrite: return cannotWrite() + nothingInstalled;
     case Cause::CannotRecord:
         return "更新安装失败：无法写入安装记录（磁盘空间不足或没有写入权限）。" +
@@ -161,7 +165,7 @@ std::string installFailureMessage(const InstallFailure& failure)
     case Cause::RolledBack: return cannotWrite() + "已恢复原有文件，" + nothingInstalled;
     case Cause::NotAllRestored:
         return cannotWrite() + "原有文件未能全部恢复，未恢复的文件保存在文件夹“" +
-               failure.backupFolder.string() + "”中。";
+               common::utf8OfPath(failure.backupFolder) + "”中。";
     }
     return {};
 }
@@ -172,8 +176,9 @@ void startProgramAgain(const InstallRequest& request, platform::ProcessTable& pr
     if (!isBareFileName(request.recordedProgramName))
         return;
     std::error_code error;
-    const fs::path program =
-        fs::absolute(fs::path(request.runDirectory) / request.recordedProgramName, error);
+    const fs::path program = fs::absolute(common::pathFromUtf8(request.runDirectory) /
+                                              common::pathFromUtf8(request.recordedProgramName),
+                                          error);
     if (error || !fs::is_regular_file(program, error) || runsFrom(processes, program))
         return;
     startProgram(launcher, program);

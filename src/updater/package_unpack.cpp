@@ -1,5 +1,6 @@
 #include "updater/package_unpack.h"
 
+#include "common/file_paths.h"
 #include "platform/native_files.h"
 #include "updater/failure_text.h"
 
@@ -98,7 +99,7 @@ std::optional<fs::path> insidePath(const std::string& name)
         if (part == "..")
             return std::nullopt;
         if (!part.empty() && part != ".")
-            relative /= part;
+            relative /= common::pathFromUtf8(part);
         start = end + 1;
     }
     return relative;

@@ -1,5 +1,6 @@
 #include "updater/package_verification.h"
 
+#include "common/file_paths.h"
 #include "updatecheck/package_pass.h"
 #include "updatecheck/package_promise.h"
 
@@ -26,9 +27,9 @@ PackageVerdict verifyPackage(const std::string& file, const PackagePromise& prom
 
     // The size settles a cut-off download without reading a byte.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
+    if (!std::filesystem::is_regular_file(common::pathFromUtf8(file), error))
         return PackageVerdict::Unreadable;
-    const auto size = std::filesystem::file_size(file, error);
+    const auto size = std::filesystem::file_size(common::pathFromUtf8(file), error);
     if (error)
         return PackageVerdict::Unreadable;
     if (size != promised->size)

@@ -1,5 +1,6 @@
 #include "updater/update_session.h"
 
+#include "common/file_paths.h"
 #include "updatecheck/package_promise.h"
 
 #include <filesystem>
@@ -19,7 +20,7 @@ constexpr const char* cannotSaveMessage =
 void removeFile(const std::string& file)
 {
     std::error_code ignored;
-    std::filesystem::remove(file, ignored);
+    std::filesystem::remove(common::pathFromUtf8(file), ignored);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "updater/updater_run.h"
 
+#include "common/file_paths.h"
 #include "common/run_location.h"
 #include "common/settings.h"
 #include "platform/folder_lock.h"
@@ -37,7 +38,8 @@ int runUpdater(platform::Services& services, const common::RunLocation& location
     }
     const InstallRequest request{location.directory, location.executableName,
                                  updatecheck::recordedProgramName(location.file("update.ini"))};
-    const auto recovered = updatecheck::finishInterruptedUpdate(location.directory);
+    const auto recovered =
+        updatecheck::finishInterruptedUpdate(common::pathFromUtf8(location.directory));
     if (const auto message = updatecheck::recoveryMessage(recovered); !message.empty())
         services.prompter->inform(message, platform::MessageIcon::Warning);
     if (recovered.result == updatecheck::RecoveryOutcome::Result::Finished) {

@@ -88,6 +88,16 @@ TEST(LoadFirstIconTest, EverySourceGivesA32PixelIcon)
     }
 }
 
+// What stands in for a program without an icon of its own must show on every build, those
+// without SVG support included.
+TEST(LoadFirstIconTest, TheGenericProgramIconIsAlwaysAWholeIcon)
+{
+    const QImage icon = genericProgramIcon();
+    ASSERT_EQ(icon.size(), QSize(32, 32));
+    EXPECT_EQ(qAlpha(centre(icon)), 255);
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << "the corners stay see-through";
+}
+
 TEST(LoadFirstIconTest, WideImagesKeepTheirShapeOnATransparentSquare)
 {
     const TempFolder folder;

@@ -1,5 +1,7 @@
 #include "support/temp_folder.h"
 
+#include "common/file_paths.h"
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -27,13 +29,18 @@ TempFolder::~TempFolder()
     std::filesystem::remove_all(path_, ignored);
 }
 
+std::string TempFolder::file(std::string_view name) const
+{
+    return common::utf8OfPath(path_ / common::pathFromUtf8(name));
+}
+
 std::string TempFolder::write(std::string_view name, std::string_view bytes) const
 {
-    const auto target = path_ / name;
+    const auto target = path_ / common::pathFromUtf8(name);
     std::filesystem::create_directories(target.parent_path());
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return target.string();
+    return common::utf8OfPath(target);
 }
 
 std::string readFile(const std::filesystem::path& path)

@@ -15,7 +15,8 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::string file(std::string_view name) const { return (path_ / name).string(); }
+    // Names and the paths given back are UTF-8, as the programs' own strings.
+    std::string file(std::string_view name) const;
     // Writes bytes to a file in the folder and returns its path.
     std::string write(std::string_view name, std::string_view bytes) const;
 

@@ -1,5 +1,6 @@
 // The corvella-release tool's keygen, package and manifest commands, run as its own process; what
 // they make is read back the way the programs read it.
+#include "common/file_paths.h"
 #include "support/host_files.h"
 #include "support/temp_folder.h"
 #include "support/tool_run.h"
@@ -77,13 +78,14 @@ protected:
 
     void makeFolder(const std::string& name, fs::perms mode) const
     {
-        fs::create_directories(folder.path() / name);
-        fs::permissions(folder.path() / name, mode);
+        const fs::path made = folder.path() / common::pathFromUtf8(name);
+        fs::create_directories(made);
+        fs::permissions(made, mode);
     }
     std::string writeFile(const std::string& name, const std::string& bytes, fs::perms mode) const
     {
         const std::string path = folder.write(name, bytes);
-        fs::permissions(path, mode);
+        fs::permissions(common::pathFromUtf8(path), mode);
         return path;
     }
     // A new key pair; returns the public key as printed.
@@ -167,6 +169,33 @@ TEST_F(ReleaseCommandsTest, PackageListsFoldersBeforeTheirFilesAndKeepsModesTime
                                 int(time.tm_hour), int(time.tm_min), int(time.tm_sec)}),
               std::vector<int>({local.tm_year + 1900, local.tm_mon, local.tm_mday, local.tm_hour,
                                 local.tm_min, local.tm_sec}));
+}
+
+// An installed run folder, a build's say, is packaged as it stands: the user's catalogue,
+// address store and update.ini at its top would overwrite the user's own, so they stay out
+// (letter case ignored, as Windows names files); the same names further down are the package's.
+// Names outside ASCII arrive in the archive as UTF-8, from a folder named so too.
+TEST_F(ReleaseCommandsTest, PackageLeavesOutTheUsersDataAndKeepsUnicodeNames)
+{
+    const std::string release = "发布 目录";
+    writeFile(release + "/Corvella", "new program", fs::perms(0755));
+    writeFile(release + "/menu", "the user's catalogue", fs::perms(0600));
+    writeFile(release + "/Address.DLL", "the user's address store", fs::perms(0600));
+    writeFile(release + "/update.ini", "[Corvella]", fs::perms(0644));
+    writeFile(release + "/帮助/menu", "a help page", fs::perms(0644));
+    writeFile(release + "/说明 😀.txt", "notes", fs::perms(0644));
+
+    const ToolRun run = runTool({"package", q(folder.file(release)), q(folder.file("update.zip"))});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.output, "left out Address.DLL: the user's own data\n"
+                          "left out menu: the user's own data\n"
+                          "left out update.ini: the user's own data\n");
+
+    std::vector<std::string> names;
+    for (const ZipEntry& entry : listZip(folder.file("update.zip")))
+        names.push_back(entry.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Corvella", "帮助/", "帮助/menu", "说明 😀.txt"}));
 }
 
 TEST_F(ReleaseCommandsTest, ManifestReadsBackAndItsPackageVerifiesWithTheKeygenKey)

@@ -1,6 +1,7 @@
 #include "catalog_tool.h"
 
 #include "catalog/menu_file.h"
+#include "common/file_paths.h"
 #include "demo_entries.h"
 
 #include <algorithm>
@@ -128,7 +129,8 @@ private:
             return badInput(usage);
         const std::string& file = parsed.words[0];
         std::error_code error;
-        if (std::filesystem::exists(std::filesystem::symlink_status(file, error)))
+        if (std::filesystem::exists(
+                std::filesystem::symlink_status(common::pathFromUtf8(file), error)))
             return badInput(file + " already exists");
         const bool demo = parsed.options.count("--demo") != 0;
         if (!catalog::createMenuFile(file, password_,
@@ -179,7 +181,7 @@ private:
     int checkCatalogue(const std::string& file)
     {
         std::error_code error;
-        if (!std::filesystem::is_regular_file(file, error))
+        if (!std::filesystem::is_regular_file(common::pathFromUtf8(file), error))
             return badInput(file + " does not exist");
         if (!catalog::readMenuEntries(file, password_))
             return badInput(file + " is not a catalogue, or the password does not open it");

@@ -1,11 +1,16 @@
 #include "package_archive.h"
 
+#include "common/ascii_case.h"
+#include "common/file_paths.h"
+
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string_view>
 #include <vector>
 #include <zip.h>
 
@@ -26,6 +31,17 @@ constexpr uLong unixFolder = 0040000;
 constexpr uLong dosFolderAttribute = 0x10;
 // Entries of 4 GiB and more need the ZIP64 extension.
 constexpr std::uintmax_t zip64Threshold = 0xffffffffu;
+
+// What an installed run folder holds of the user's: the catalogue, the address store and the
+// record of the installed program. A package carrying them would overwrite them.
+constexpr std::array<std::string_view, 3> userDataFiles = {"menu", "address.dll", "update.ini"};
+
+bool isUserData(const std::string& name)
+{
+    return std::any_of(userDataFiles.begin(), userDataFiles.end(), [&](std::string_view file) {
+        return common::equalIgnoringAsciiCase(name, file);
+    });
+}
 
 struct Entry {
     std::string name; // in the archive; folders end with "/"
@@ -50,9 +66,9 @@ Failure collectEntries(const fs::path& folder, const std::string& prefix,
     std::error_code error;
     const std::vector<fs::path> children = sortedChildren(folder, error);
     if (error)
-        return "cannot list " + folder.string();
+        return "cannot list " + common::utf8OfPath(folder);
     for (const fs::path& child : children) {
-        const std::string name = prefix + child.filename().string();
+        const std::string name = prefix + common::utf8OfPath(child.filename());
         const fs::file_status status = fs::symlink_status(child, error);
         if (fs::is_symlink(status))
             return name + " is a symbolic link; packages carry no links";
@@ -164,7 +180,7 @@ Failure writeArchive(const std::vector<Entry>& entries, const std::string& archi
         if (!entry.folder)
             data.open(entry.source, std::ios::binary);
         if (!info || (!entry.folder && !data))
-            return "cannot read " + entry.source.string();
+            return "cannot read " + common::utf8OfPath(entry.source);
         std::error_code error;
         const bool large = !entry.folder && fs::file_size(entry.source, error) >= zip64Threshold;
         if (!writer.add(entry, *info, entry.folder ? nullptr : &data, large))
@@ -184,28 +200,38 @@ bool isInside(const fs::path& path, const fs::path& folder)
 
 } // namespace
 
-Failure archiveFolder(const std::string& folder, const std::string& archive)
+Failure archiveFolder(const std::string& folder, const std::string& archive,
+                      std::vector<std::string>& leftOut)
 {
     std::error_code error;
-    if (!fs::is_directory(folder, error))
+    const fs::path folderPath = common::pathFromUtf8(folder);
+    const fs::path archivePath = common::pathFromUtf8(archive);
+    if (!fs::is_directory(folderPath, error))
         return folder + " is not a folder";
-    const fs::path root = fs::canonical(folder, error);
-    const fs::path target = fs::weakly_canonical(fs::absolute(archive, error), error);
+    const fs::path root = fs::canonical(folderPath, error);
+    const fs::path target = fs::weakly_canonical(fs::absolute(archivePath, error), error);
     if (error)
         return "cannot resolve " + folder + " and " + archive;
     // The archive would end up packing itself.
     if (isInside(target, root))
         return archive + " lies inside " + folder;
-    const fs::file_status existing = fs::symlink_status(archive, error);
+    const fs::file_status existing = fs::symlink_status(archivePath, error);
     if (fs::exists(existing) && !fs::is_regular_file(existing))
         return archive + " exists and is not a file";
 
     std::vector<Entry> entries;
     if (Failure failure = collectEntries(root, "", entries))
         return failure;
+    // Entries at the top have no separator; the same names further down are the package's own.
+    std::erase_if(entries, [&](const Entry& entry) {
+        if (entry.folder || entry.name.find('/') != std::string::npos || !isUserData(entry.name))
+            return false;
+        leftOut.push_back(entry.name);
+        return true;
+    });
     Failure failure = writeArchive(entries, archive);
     if (failure)
-        fs::remove(archive, error);
+        fs::remove(archivePath, error);
     return failure;
 }
 

@@ -1,5 +1,6 @@
 #include "release_keys.h"
 
+#include "common/file_paths.h"
 #include "updatecheck/package_pass.h"
 
 #include <QFile>
@@ -41,7 +42,7 @@ Failure startSodium()
 // would sign packages that never verify, so it is refused here rather than found out later.
 Failure readSecretKey(const std::string& file, SecretKey& key)
 {
-    std::ifstream stream(file, std::ios::binary);
+    std::ifstream stream(common::pathFromUtf8(file), std::ios::binary);
     if (!stream)
         return "cannot read the secret key " + file;
     std::string hex;
@@ -71,7 +72,8 @@ Failure createSecretKey(const std::string& secretFile, std::string& publicKeyHex
     if (Failure failure = startSodium())
         return failure;
     std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(secretFile, error)))
+    if (std::filesystem::exists(
+            std::filesystem::symlink_status(common::pathFromUtf8(secretFile), error)))
         return secretFile + " already exists; a secret key is never overwritten";
 
     SecretKey key;
@@ -80,7 +82,7 @@ Failure createSecretKey(const std::string& secretFile, std::string& publicKeyHex
 
     // Created with its final mode in one step: the key is never readable by others, not even
     // for a moment.
-    QFile file(QFile::decodeName(secretFile.c_str()));
+    QFile file(QString::fromStdString(secretFile));
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                    QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return "cannot create " + secretFile;
@@ -107,7 +109,7 @@ Failure sealPackage(const std::string& package, const std::string& version,
     if (Failure failure = readSecretKey(secretFile, key))
         return failure;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(package, error))
+    if (!std::filesystem::is_regular_file(common::pathFromUtf8(package), error))
         return "cannot read the package " + package;
     auto pass = updatecheck::readPackagePass(package, version);
     if (!pass)

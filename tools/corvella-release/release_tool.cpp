@@ -1,5 +1,6 @@
 #include "release_tool.h"
 
+#include "common/file_paths.h"
 #include "package_archive.h"
 #include "release_keys.h"
 #include "release_manifest.h"
@@ -34,7 +35,7 @@ Failure createAddress(const Context& context, const std::vector<std::string>& op
     if (url.empty())
         return "the URL is empty";
     std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(file, error)))
+    if (std::filesystem::exists(std::filesystem::symlink_status(common::pathFromUtf8(file), error)))
         return file + " already exists";
     if (!updatecheck::createAddressStore(file, context.addressPassword, url))
         return "cannot create " + file;
@@ -75,9 +76,15 @@ Failure generateKey(const Context& context, const std::vector<std::string>& oper
     return std::nullopt;
 }
 
-Failure packageFolder(const Context&, const std::vector<std::string>& operands)
+Failure packageFolder(const Context& context, const std::vector<std::string>& operands)
 {
-    return archiveFolder(operands[0], operands[1]);
+    std::vector<std::string> leftOut;
+    if (Failure failure = archiveFolder(operands[0], operands[1], leftOut))
+        return failure;
+    for (const std::string& name : leftOut)
+        context.output << "left out " << name << ": the user's own data\n";
+    context.output.flush();
+    return std::nullopt;
 }
 
 // The operands come as option-value pairs, in any order, each option once.

@@ -1,6 +1,7 @@
 #include "platform/posix/desktop_tools.h"
 
 #include "common/ascii_case.h"
+#include "common/file_paths.h"
 
 #include <QStandardPaths>
 #include <QString>
@@ -61,8 +62,7 @@ const std::vector<ToolCommand>& toolCommands()
 
 std::string loweredBaseName(const std::string& path)
 {
-    const auto slash = path.find_last_of("\\/");
-    return common::asciiLowered(slash == std::string::npos ? path : path.substr(slash + 1));
+    return common::asciiLowered(common::fileNameOf(path));
 }
 
 bool sameDesktop(std::string_view a, std::string_view b)

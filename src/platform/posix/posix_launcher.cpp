@@ -2,6 +2,7 @@
 
 #include "common/ascii_case.h"
 #include "common/command_line.h"
+#include "common/file_paths.h"
 
 #include <QDir>
 #include <QProcess>
@@ -19,8 +20,7 @@ constexpr const char* defaultOpener = "xdg-open";
 
 bool isExplorer(const std::string& program)
 {
-    const auto slash = program.find_last_of("\\/");
-    const auto base = std::string_view(program).substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::string_view base = common::fileNameOf(program);
     return common::equalIgnoringAsciiCase(base, "explorer") ||
            common::equalIgnoringAsciiCase(base, "explorer.exe");
 }
