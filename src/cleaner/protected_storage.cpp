@@ -47,9 +47,14 @@ void clearWithAccessLists(platform::Registry& whole, const platform::Sid& user)
 
 std::string sidText(const platform::Sid& sid)
 {
-    auto text = "S-1-" + std::to_string(sid.authority);
-    for (const auto subauthority : sid.subauthorities)
-        text += "-" + std::to_string(subauthority);
+    // Appended piece by piece: no temporaries, and none of the literal-plus-temporary
+    // concatenations for which GCC 12 reports overlapping copies that cannot happen.
+    std::string text = "S-1-";
+    text += std::to_string(sid.authority);
+    for (const auto subauthority : sid.subauthorities) {
+        text += '-';
+        text += std::to_string(subauthority);
+    }
     return text;
 }
 

@@ -296,8 +296,9 @@ void TaskWindow::searchClicked()
     if (auto file = services_.files->chooseFile({"所有文件|*", ""}))
         chosenProgram_ = *file;
     setAlwaysOnTop(true);
-    programBox_->setText(
-        QString::fromStdString(" " + std::string(common::fileNameOf(chosenProgram_))));
+    const std::string_view name = common::fileNameOf(chosenProgram_);
+    programBox_->setText(QLatin1Char(' ') +
+                         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 void TaskWindow::refillWindowList()

@@ -30,8 +30,10 @@ std::vector<std::string> RunFolder::rows() const
     for (int i = recordset.recordCount(); i > 0; --i) {
         std::string row = recordset.readField(catalog::column::category);
         for (const char* column : {catalog::column::name, catalog::column::path,
-                                   catalog::column::iconPath, catalog::column::address})
-            row += "|" + recordset.readField(column);
+                                   catalog::column::iconPath, catalog::column::address}) {
+            row += '|';
+            row += recordset.readField(column);
+        }
         result.push_back(row);
         recordset.moveNext();
     }
