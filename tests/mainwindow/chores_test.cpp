@@ -328,23 +328,25 @@ TEST_F(TimeSyncTest, AClockTheSystemRefusesToSetIsReportedAsRefusedAndWhy)
 {
     using platform::ClockRefusal;
     const std::string refused = "系统拒绝更改时钟，时间没有同步。";
+    // The system's words as plain text, the answer made in the loop: GCC 12 for Windows takes
+    // the strings of an array of nested aggregates for maybe uninitialised.
     const struct {
-        platform::ClockAnswer answer;
+        ClockRefusal refusal;
+        const char* systemText;
         std::string text;
     } cases[] = {
-        {{ClockRefusal::AutomaticSync, "Automatic time synchronization is enabled"},
+        {ClockRefusal::AutomaticSync, "Automatic time synchronization is enabled",
          refused + "\r\n原因：系统已开启自动时间同步，由它校准时钟"},
-        {{ClockRefusal::NotPermitted, "Access denied"},
+        {ClockRefusal::NotPermitted, "Access denied",
          refused + "\r\n原因：没有更改系统时间的权限（或没有输入密码）"},
-        {{ClockRefusal::NoAnswer, ""}, refused + "\r\n原因：系统没有及时答复"},
-        {{ClockRefusal::Impossible, ""}, refused + "\r\n原因：网页给出的时刻在本地时区不存在"},
-        {{ClockRefusal::Other, "Read-only file system"},
-         refused + "\r\n原因：Read-only file system"},
-        {{ClockRefusal::Other, ""}, refused},
+        {ClockRefusal::NoAnswer, "", refused + "\r\n原因：系统没有及时答复"},
+        {ClockRefusal::Impossible, "", refused + "\r\n原因：网页给出的时刻在本地时区不存在"},
+        {ClockRefusal::Other, "Read-only file system", refused + "\r\n原因：Read-only file system"},
+        {ClockRefusal::Other, "", refused},
     };
     page = timePage("9");
     for (const auto& c : cases) {
-        clock.answer = c.answer;
+        clock.answer = {c.refusal, c.systemText};
         prompter.clear();
         press(name::timeSyncButton);
         ASSERT_THAT(prompter.texts(), ElementsAre(c.text));

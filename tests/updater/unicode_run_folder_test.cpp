@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace corvella::updater {
 namespace {
@@ -40,7 +41,7 @@ struct UnicodeRunFolder {
     }
     std::string read(const std::string& name) const { return readFile(run / pathFromUtf8(name)); }
 
-    InstallOutcome install()
+    std::optional<InstallFailure> install()
     {
         return installPackage({utf8OfPath(run), "update.exe", "启动器.exe"}, processes, launcher,
                               hooks);
@@ -59,9 +60,9 @@ TEST(UnicodeRunFolder, InstallsUnderTheRecordedNameAndStartsIt)
 {
     UnicodeRunFolder scene;
 
-    const InstallOutcome outcome = scene.install();
+    const auto failure = scene.install();
 
-    ASSERT_TRUE(outcome.installed) << outcome.message;
+    ASSERT_FALSE(failure) << installFailureMessage(*failure);
     EXPECT_EQ(scene.read("启动器.exe"), "new program");
     EXPECT_EQ(scene.read("说明.txt"), "new notes");
     EXPECT_EQ(scene.read("插件 😀/扩展.dll"), "plug-in");
@@ -90,10 +91,12 @@ TEST(UnicodeRunFolder, FindsTheRecordedProgramStillRunningThere)
     scene.processes.paths = {
         utf8OfPath(fs::weakly_canonical(scene.run / pathFromUtf8("启动器.exe")))};
 
-    const InstallOutcome outcome = scene.install();
+    const auto failure = scene.install();
 
-    EXPECT_FALSE(outcome.installed);
-    EXPECT_NE(outcome.message.find("“启动器.exe”仍在运行"), std::string::npos) << outcome.message;
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->cause, InstallFailure::Cause::ProgramStillRuns);
+    const std::string message = installFailureMessage(*failure);
+    EXPECT_NE(message.find("“启动器.exe”仍在运行"), std::string::npos) << message;
     EXPECT_EQ(scene.read("启动器.exe"), "old program");
     EXPECT_EQ(scene.read("说明.txt"), "old notes");
     EXPECT_TRUE(scene.launcher.runs.empty());
