@@ -7,6 +7,8 @@
 #include <QTextLayout>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace corvella::mainwindow {
 
 QStringList captionLines(const QString& caption, const QFont& font, int width, int maxLines)
@@ -51,33 +53,57 @@ void EntryCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     initStyleOption(&item, index);
     const QWidget* widget = item.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &item, painter, widget);
+    const bool selected = item.state & QStyle::State_Selected;
+    // The style would place the selection where its own layout puts the text, not where the
+    // caption below is drawn: the panel shows hovering only, the caption its own selection.
+    QStyleOptionViewItem panel(item);
+    panel.state &= ~QStyle::State_Selected;
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &panel, painter, widget);
 
     const QRect cell = item.rect;
-    const bool selected = item.state & QStyle::State_Selected;
     const QRect iconArea(cell.x() + (cell.width() - iconSize_) / 2, cell.y() + margin, iconSize_,
                          iconSize_);
     item.icon.paint(painter, iconArea, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
 
-    const int textWidth = cell.width() - 2 * margin;
-    const QFontMetrics metrics(item.font);
+    const QStringList lines =
+        captionLines(item.text, item.font, cell.width() - 2 * margin, captionLineCount);
+    const QRect caption = captionBox(item, lines, iconArea.bottom() + 1 + margin);
+    const QPalette::ColorGroup group = !(item.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (item.state & QStyle::State_Active) ? QPalette::Active
+                                                                             : QPalette::Inactive;
+    if (selected && !lines.isEmpty())
+        painter->fillRect(caption, item.palette.brush(group, QPalette::Highlight));
     painter->save();
     painter->setFont(item.font);
-    painter->setPen(item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    int top = iconArea.bottom() + 1 + margin;
-    for (const QString& line : captionLines(item.text, item.font, textWidth, captionLineCount)) {
-        painter->drawText(QRect(cell.x() + margin, top, textWidth, metrics.lineSpacing()),
+    painter->setPen(
+        item.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    const int lineSpacing = QFontMetrics(item.font).lineSpacing();
+    int top = caption.top();
+    for (const QString& line : lines) {
+        painter->drawText(QRect(caption.left(), top, caption.width(), lineSpacing),
                           Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, line);
-        top += metrics.lineSpacing();
+        top += lineSpacing;
     }
     painter->restore();
 
     if (item.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(item);
-        focus.backgroundColor = item.palette.color(selected ? QPalette::Highlight : QPalette::Base);
+        focus.backgroundColor = item.palette.color(group, QPalette::Base);
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
     }
+}
+
+QRect EntryCellDelegate::captionBox(const QStyleOptionViewItem& item, const QStringList& lines,
+                                    int top)
+{
+    const QFontMetrics metrics(item.font);
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int width = std::min(widest + 2 * margin, item.rect.width());
+    return {item.rect.x() + (item.rect.width() - width) / 2, top, width,
+            static_cast<int>(lines.size()) * metrics.lineSpacing()};
 }
 
 // The caption as stored, for the entries whose cell shows only part of it.

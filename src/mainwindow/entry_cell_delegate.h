@@ -24,6 +24,9 @@ public:
     static constexpr int margin = 3;
     static constexpr int captionLineCount = 2;
 
+    // Where a cell's caption lines stand, starting at `top`: as wide as the widest line, centred.
+    static QRect captionBox(const QStyleOptionViewItem& item, const QStringList& lines, int top);
+
 private:
     QSize cell_;
     int iconSize_;

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QPainter>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QToolTip>
 
@@ -56,6 +58,52 @@ TEST(CaptionLines, WrapOntoTwoLinesAndElideBeyond)
             EXPECT_TRUE(c.caption.startsWith(lines[0])) << lines[0].toStdString();
         }
     }
+}
+
+// A selected cell shows its caption on the highlight, and the highlight nowhere else: the
+// style's own placement used to put it half below the caption, hiding its text.
+TEST(EntryCellPaint, TheSelectionSitsBehindTheCaptionAndLeavesItReadable)
+{
+    constexpr QRgb highlight = qRgb(0, 0, 255);
+    QPalette palette;
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, highlight);
+        palette.setColor(group, QPalette::HighlightedText, Qt::yellow);
+        palette.setColor(group, QPalette::Base, Qt::white);
+    }
+    QStandardItemModel model;
+    model.appendRow(new QStandardItem(QString::fromUtf8("时钟")));
+    const QSize cellSize(96, 70);
+    const EntryCellDelegate delegate(cellSize, 32, nullptr);
+    QStyleOptionViewItem option;
+    option.rect = QRect(QPoint(0, 0), cellSize);
+    option.palette = palette;
+    option.font = QApplication::font();
+    option.state = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Selected;
+    QImage cell(cellSize, QImage::Format_RGB32);
+    cell.fill(Qt::white);
+    {
+        QPainter painter(&cell);
+        delegate.paint(&painter, option, model.index(0, 0));
+    }
+
+    const int captionTop = EntryCellDelegate::margin * 2 + 32;
+    const int captionBottom = captionTop + QFontMetrics(option.font).lineSpacing();
+    int textPixels = 0;
+    for (int y = 0; y < cell.height(); ++y) {
+        for (int x = 0; x < cell.width(); ++x) {
+            const QRgb pixel = cell.pixel(x, y);
+            if (pixel == highlight) {
+                ASSERT_TRUE(y >= captionTop && y < captionBottom)
+                    << "highlight at " << x << "," << y;
+            }
+            // Smoothed edges blend into the highlight; the strokes themselves keep the colour.
+            if (qRed(pixel) > 160 && qGreen(pixel) > 160 && qBlue(pixel) < 100)
+                ++textPixels;
+        }
+    }
+    EXPECT_EQ(cell.pixel(cellSize.width() / 2, captionTop), highlight);
+    EXPECT_GT(textPixels, 5);
 }
 
 class EntryCellsTest : public corvella::testing::LauncherTest {
