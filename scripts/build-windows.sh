@@ -35,7 +35,7 @@ cmake -S "$win_top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$win_qt/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$win_toolchain" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)" \
-  -DCORVELLA_BUILD_BENCH=OFF -DCMAKE_INSTALL_PREFIX="$dist" "$@"
+  -DCORVELLA_BUILD_BENCH=OFF -DCORVELLA_WERROR=ON -DCMAKE_INSTALL_PREFIX="$dist" "$@"
 cmake --build "$build" -j "$win_jobs"
 # The tests load Qt from its own folder: its Chinese texts go where Qt looks for them there.
 mkdir -p "$win_qt/translations"

@@ -150,26 +150,35 @@ TEST(PackageUnpack, EachCauseHasItsOwnWords)
 {
     using enum UnpackFailure::Cause;
     const auto denied = std::make_error_code(std::errc::permission_denied);
+    // Plain texts in the table, the failures made in the loop: GCC 12 for Windows takes a table
+    // of aggregates holding strings for maybe uninitialised.
     struct Case {
-        UnpackFailure failure;
-        std::string words;
+        UnpackFailure::Cause cause;
+        const char* entry;
+        bool refusedBySystem;
+        const char* words;
     };
     const Case cases[] = {
-        {{NotZip, {}, {}}, "更新包不存在或不是 ZIP 文件"},
-        {{UnreadableArchive, {}, {}}, "更新包已损坏，无法读取其目录"},
-        {{DamagedDirectory, {}, {}}, "更新包的目录已损坏"},
-        {{OutsideFolder, "../x", {}}, "更新包中的条目“../x”指向解压文件夹之外"},
-        {{SymbolicLink, "link", {}}, "更新包中含有符号链接“link”"},
-        {{Encrypted, "a", {}}, "更新包中的条目“a”已加密"},
-        {{UnsupportedMethod, "a", {}}, "更新包中的条目“a”使用了不支持的压缩方式"},
-        {{CannotMakeFolder, "d/", denied}, "无法为“d/”建立文件夹：" + failureCause(denied)},
-        {{CannotReplace, "a", denied}, "无法替换“a”：" + failureCause(denied)},
-        {{CannotWrite, "a", denied}, "无法写入“a”：" + failureCause(denied)},
-        {{DamagedData, "a", {}}, "更新包中的文件“a”数据已损坏"},
-        {{SizeOrChecksum, "a", {}}, "更新包中的文件“a”长度或校验和不符"},
+        {NotZip, "", false, "更新包不存在或不是 ZIP 文件"},
+        {UnreadableArchive, "", false, "更新包已损坏，无法读取其目录"},
+        {DamagedDirectory, "", false, "更新包的目录已损坏"},
+        {OutsideFolder, "../x", false, "更新包中的条目“../x”指向解压文件夹之外"},
+        {SymbolicLink, "link", false, "更新包中含有符号链接“link”"},
+        {Encrypted, "a", false, "更新包中的条目“a”已加密"},
+        {UnsupportedMethod, "a", false, "更新包中的条目“a”使用了不支持的压缩方式"},
+        {CannotMakeFolder, "d/", true, "无法为“d/”建立文件夹："},
+        {CannotReplace, "a", true, "无法替换“a”："},
+        {CannotWrite, "a", true, "无法写入“a”："},
+        {DamagedData, "a", false, "更新包中的文件“a”数据已损坏"},
+        {SizeOrChecksum, "a", false, "更新包中的文件“a”长度或校验和不符"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(unpackFailureText(c.failure), c.words);
+    for (const Case& c : cases) {
+        const UnpackFailure failure{c.cause, c.entry,
+                                    c.refusedBySystem ? denied : std::error_code()};
+        const std::string words =
+            std::string(c.words) + (c.refusedBySystem ? failureCause(denied) : std::string());
+        EXPECT_EQ(unpackFailureText(failure), words) << c.words;
+    }
 }
 
 TEST(PackageUnpack, NamesTheEntryThatIsRefused)

@@ -96,7 +96,10 @@ TEST_F(PackageVerificationTest, GivesTheVerdictThatNamesWhatIsWrong)
          PackageVerdict::NoPromise},
         {"no size", [](Check& check, auto&) { check.promise.size.clear(); },
          PackageVerdict::NoPromise},
-        {"size with a sign", [](Check& check, auto&) { check.promise.size.insert(0, "+"); },
+        {"size with a sign",
+         [](Check& check, auto&) {
+             check.promise.size = std::string("+").append(check.promise.size);
+         },
          PackageVerdict::NoPromise},
         {"digest one digit short", [](Check& check, auto&) { check.promise.sha256Hex.pop_back(); },
          PackageVerdict::NoPromise},
