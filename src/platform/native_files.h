@@ -13,4 +13,8 @@ std::FILE* openFile(const std::filesystem::path& path, const char* mode);
 // Opens a ZIP archive for reading with minizip (an unzFile), the same way; null on failure.
 void* openZipForReading(const std::filesystem::path& path);
 
+// Creates a ZIP archive for writing with minizip (a zipFile), replacing any file of that name,
+// the same way; null on failure.
+void* createZip(const std::filesystem::path& path);
+
 } // namespace corvella::platform

@@ -1,6 +1,7 @@
 // The corvella-release tool's keygen, package and manifest commands, run as its own process; what
 // they make is read back the way the programs read it.
 #include "common/file_paths.h"
+#include "platform/native_files.h"
 #include "support/host_files.h"
 #include "support/temp_folder.h"
 #include "support/tool_run.h"
@@ -46,7 +47,8 @@ struct ZipEntry {
 
 std::vector<ZipEntry> listZip(const std::string& archive)
 {
-    const std::unique_ptr<void, int (*)(unzFile)> zip(unzOpen64(archive.c_str()), unzClose);
+    const std::unique_ptr<void, int (*)(unzFile)> zip(
+        platform::openZipForReading(common::pathFromUtf8(archive)), unzClose);
     std::vector<ZipEntry> entries;
     if (!zip)
         return entries;
@@ -185,14 +187,15 @@ TEST_F(ReleaseCommandsTest, PackageLeavesOutTheUsersDataAndKeepsUnicodeNames)
     writeFile(release + "/帮助/menu", "a help page", fs::perms(0644));
     writeFile(release + "/说明 😀.txt", "notes", fs::perms(0644));
 
-    const ToolRun run = runTool({"package", q(folder.file(release)), q(folder.file("update.zip"))});
+    const std::string archive = "更新 包 😀.zip";
+    const ToolRun run = runTool({"package", q(folder.file(release)), q(folder.file(archive))});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.output, "left out Address.DLL: the user's own data\n"
                           "left out menu: the user's own data\n"
                           "left out update.ini: the user's own data\n");
 
     std::vector<std::string> names;
-    for (const ZipEntry& entry : listZip(folder.file("update.zip")))
+    for (const ZipEntry& entry : listZip(folder.file(archive)))
         names.push_back(entry.name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Corvella", "帮助/", "帮助/menu", "说明 😀.txt"}));

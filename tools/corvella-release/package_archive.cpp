@@ -2,6 +2,7 @@
 
 #include "common/ascii_case.h"
 #include "common/file_paths.h"
+#include "platform/native_files.h"
 
 #include <algorithm>
 #include <array>
@@ -121,10 +122,7 @@ std::optional<zip_fileinfo> entryInfo(const Entry& entry)
 
 class ZipWriter {
 public:
-    explicit ZipWriter(const std::string& archive)
-        : zip_(zipOpen64(archive.c_str(), APPEND_STATUS_CREATE))
-    {
-    }
+    explicit ZipWriter(const fs::path& archive) : zip_(platform::createZip(archive)) {}
     ~ZipWriter()
     {
         if (zip_)
@@ -171,7 +169,7 @@ private:
 
 Failure writeArchive(const std::vector<Entry>& entries, const std::string& archive)
 {
-    ZipWriter writer(archive);
+    ZipWriter writer(common::pathFromUtf8(archive));
     if (!writer.isOpen())
         return "cannot create " + archive;
     for (const Entry& entry : entries) {

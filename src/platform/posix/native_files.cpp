@@ -1,6 +1,7 @@
 #include "platform/native_files.h"
 
 #include <unzip.h>
+#include <zip.h>
 
 namespace corvella::platform {
 
@@ -12,6 +13,11 @@ std::FILE* openFile(const std::filesystem::path& path, const char* mode)
 void* openZipForReading(const std::filesystem::path& path)
 {
     return unzOpen64(path.c_str());
+}
+
+void* createZip(const std::filesystem::path& path)
+{
+    return zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
 }
 
 } // namespace corvella::platform

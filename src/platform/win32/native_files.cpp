@@ -6,6 +6,7 @@
 // clang-format off
 #include <windows.h>
 #include <unzip.h>
+#include <zip.h>
 #include <iowin32.h>
 // clang-format on
 
@@ -22,6 +23,13 @@ void* openZipForReading(const std::filesystem::path& path)
     zlib_filefunc64_def files;
     fill_win32_filefunc64W(&files);
     return unzOpen2_64(path.c_str(), &files);
+}
+
+void* createZip(const std::filesystem::path& path)
+{
+    zlib_filefunc64_def files;
+    fill_win32_filefunc64W(&files);
+    return zipOpen2_64(path.c_str(), APPEND_STATUS_CREATE, nullptr, &files);
 }
 
 } // namespace corvella::platform
