@@ -27,7 +27,10 @@ address() {
     local build=${CORVELLA_ASAN_BUILD_DIR:-$top/build-asan}
     configure "$build" address,undefined
     cmake --build "$build" -j "$jobs" --target corvella_unit_tests
-    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
+    # No strict string checks: they read a string up to its terminator even where the caller
+    # bounds it, as strndup's callers may, and libxkbcommon's keymap reading (the tests that open
+    # an X display) hands strndup names that carry no terminator.
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1
     export LSAN_OPTIONS=suppressions=$top/scripts/sanitizers/leaks.supp:print_suppressions=0
     export UBSAN_OPTIONS=print_stacktrace=1
     (cd "$build" && ctest --output-on-failure -j "$jobs" -E '^(e2e|layout)\.')

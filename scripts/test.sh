@@ -10,6 +10,9 @@ cd "$build"
 ctest --output-on-failure -j "${CORVELLA_JOBS:-2}" "$@"
 # Then every fuzz target for 30 s (skipped, saying so, where clang cannot build them).
 "$top/scripts/fuzz.sh" 30
+# Then the unit tests under AddressSanitizer + UBSan and the threaded ones under ThreadSanitizer
+# (each leg builds only its test binaries, in build-asan/ and build-tsan/).
+"$top/scripts/sanitize.sh" address thread
 # Then the Windows build and its tests under Wine (it installs what it needs itself); the Linux
 # build's tools make the data the Windows end-to-end tests use.
 LINUX_BUILD="$build" "$top/scripts/test-windows.sh"
