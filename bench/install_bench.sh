@@ -69,4 +69,4 @@ t=$(printf '%s\n' "${theirs[@]}" | median)
 echo "package: 10,000 files, $(( $(stat -c %s "$work/package.zip") / 1024 )) KiB zipped, $(du -sk "$work/tree" | cut -f1) KiB on disk"
 echo "our unpack and install:       ${ours[*]} ms (median $o ms)"
 echo "unzip -q -o + cp -r + rm -rf: ${theirs[*]} ms (median $t ms)"
-awk -v o="$o" -v t="$t" 'BEGIN {printf "ratio: %.2f (goal <= 1.5)\n", o / t}'
+awk -v o="$o" -v t="$t" 'BEGIN {printf "ratio: %.2f (goal <= 1.2)\n", o / t}'
