@@ -76,7 +76,7 @@ QIcon EntryListModel::iconFor(int imageIndex) const
     if (const auto known = icons_.find(key); known != icons_.end())
         return known->second;
     const auto previous = previousIcons_.find(key);
-    const QIcon icon =
+    QIcon icon =
         previous != previousIcons_.end() ? previous->second : QIcon(QPixmap::fromImage(image));
     icons_.emplace(key, icon);
     return icon;

@@ -18,6 +18,7 @@ public:
     // imageIndex −1: the item shows no image.
     virtual void appendItem(const std::string& caption, int imageIndex) = 0;
     // A whole listing at once, which a view may take in one piece.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): by value, as a view may keep it
     virtual void appendItems(std::vector<ListedEntry> entries)
     {
         for (const auto& entry : entries)

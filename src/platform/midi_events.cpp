@@ -1,6 +1,7 @@
 #include "platform/midi_events.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace corvella::platform {
 
@@ -178,7 +179,7 @@ std::optional<std::vector<TimedMidiMessage>> midiFileMessages(std::string_view f
                 tempo = event.value;
             continue;
         }
-        messages.push_back({static_cast<std::int64_t>(microseconds + 0.5), event.value});
+        messages.push_back({std::llround(microseconds), event.value});
     }
     return messages;
 }

@@ -230,6 +230,7 @@ void syncFolders(const std::vector<fs::path>& folders, const JournalHooks& hooks
         return;
     }
     std::vector<std::string> paths;
+    paths.reserve(folders.size());
     for (const fs::path& folder : folders)
         paths.push_back(common::utf8OfPath(folder));
     platform::syncFileSystems(paths);

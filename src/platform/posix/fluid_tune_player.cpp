@@ -6,6 +6,7 @@
 
 #include <stop_token>
 #include <string>
+#include <utility>
 
 namespace corvella::platform::posix {
 namespace {
@@ -17,7 +18,7 @@ void playToEnd(std::stop_token stop, const std::string& midi)
         return;
     rig->start();
     // The player keeps going until its last note has died away, so joining it clips nothing.
-    std::stop_callback interrupt(stop, [&rig] { rig->stop(); });
+    std::stop_callback interrupt(std::move(stop), [&rig] { rig->stop(); });
     rig->join();
 }
 

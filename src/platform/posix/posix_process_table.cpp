@@ -88,6 +88,7 @@ std::vector<RunningProcess> liveProcesses(const std::string& procRoot,
 std::vector<std::string> executablesOf(std::vector<RunningProcess> processes)
 {
     std::vector<std::string> executables;
+    executables.reserve(processes.size());
     for (auto& process : processes)
         executables.push_back(std::move(process.executable));
     return executables;

@@ -258,6 +258,7 @@ private:
         const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
         const auto count = xcb_get_property_value_length(reply.get()) / 4;
         std::vector<TopLevel> windows;
+        windows.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
             windows.push_back({ids[i], true});
         return windows;
@@ -274,6 +275,7 @@ private:
         const auto* children = xcb_query_tree_children(tree.get());
         const int count = xcb_query_tree_children_length(tree.get());
         std::vector<xcb_get_window_attributes_cookie_t> cookies;
+        cookies.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
             cookies.push_back(xcb_get_window_attributes(connection_, children[i]));
         std::vector<TopLevel> windows;

@@ -170,7 +170,7 @@ std::vector<CleanableFolder> ProfileFolders::browserCaches() const
 std::optional<std::string> ProfileFolders::checkedCacheHome(const FolderChecks& checks) const
 {
     const auto given = homeBased("XDG_CACHE_HOME", ".cache");
-    const auto folder = given ? FolderChecks::resolve(*given) : std::nullopt;
+    auto folder = given ? FolderChecks::resolve(*given) : std::nullopt;
     bool shared = true;
     if (!folder || !isOwnFolder(*folder, environment_.userId, &shared) || shared ||
         checks.isHomeOrAbove(*folder) || checks.isSystemFolder(*folder, true))
