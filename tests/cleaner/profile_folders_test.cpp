@@ -23,7 +23,8 @@ ProfileEnvironment linuxUser(const fs::path& temp, std::map<std::string, std::st
                              unsigned userId, std::string userDatabaseHome = {})
 {
     ProfileEnvironment environment;
-    environment.variable = [variables](const char* name) -> std::optional<std::string> {
+    environment.variable =
+        [variables = std::move(variables)](const char* name) -> std::optional<std::string> {
         const auto found = variables.find(name);
         return found == variables.end() ? std::nullopt : std::optional(found->second);
     };

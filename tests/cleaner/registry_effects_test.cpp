@@ -180,6 +180,7 @@ TEST_F(RegistryEffects, ProtectedFormDataElsewhereFollowsTheSystemAndTheUser)
 {
     const std::string provider = "Software\\Microsoft\\Protected Storage System Provider";
     const std::string formsName = "Data\\e161255a-37c3-11d2-bcaa-00c04fd929db";
+    const std::string formsKey = provider + "\\tester\\" + formsName;
     const struct {
         const char* what;
         bool nt;
@@ -190,13 +191,12 @@ TEST_F(RegistryEffects, ProtectedFormDataElsewhereFollowsTheSystemAndTheUser)
         {"a system without access lists: the machine's key under the user name",
          false,
          true,
-         {"delete tree " + provider + "\\tester\\" + formsName}},
+         {"delete tree " + formsKey}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         recording.changes.clear();
-        ASSERT_TRUE(profile.registry.setValue(Hive::LocalMachine,
-                                              provider + "\\tester\\" + formsName, "v", "d"));
+        ASSERT_TRUE(profile.registry.setValue(Hive::LocalMachine, formsKey, "v", "d"));
         profile.identity.nt = c.nt;
         profile.identity.sid =
             c.knownSid ? platform::testing::FixedUserIdentity().sid : std::nullopt;
@@ -204,8 +204,7 @@ TEST_F(RegistryEffects, ProtectedFormDataElsewhereFollowsTheSystemAndTheUser)
         carryOut(Effect::ProtectedFormData);
 
         EXPECT_THAT(recording.changes, ElementsAreArray(c.changes));
-        EXPECT_EQ(exists(provider + "\\tester\\" + formsName, Hive::LocalMachine),
-                  c.changes.empty());
+        EXPECT_EQ(exists(formsKey, Hive::LocalMachine), c.changes.empty());
     }
 }
 

@@ -14,8 +14,6 @@
 namespace corvella::mainwindow {
 namespace {
 
-using corvella::testing::Entry;
-
 const QString ellipsis(QChar(0x2026));
 
 TEST(CaptionLines, WrapOntoTwoLinesAndElideBeyond)

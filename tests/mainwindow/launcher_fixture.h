@@ -67,6 +67,7 @@ protected:
     std::vector<std::string> captions() const
     {
         std::vector<std::string> result;
+        result.reserve(static_cast<std::size_t>(list().count()));
         for (int i = 0; i < list().count(); ++i)
             result.push_back(item(i).text().toStdString());
         return result;

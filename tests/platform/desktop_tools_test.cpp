@@ -12,8 +12,9 @@ using Args = std::vector<std::string>;
 
 Desktop machine(std::vector<std::string> names, std::set<std::string> installed)
 {
-    return {std::move(names),
-            [installed](const std::string& program) { return installed.contains(program); }};
+    return {std::move(names), [installed = std::move(installed)](const std::string& program) {
+                return installed.contains(program);
+            }};
 }
 
 // The toolbar's own requests, as it issues them.

@@ -64,6 +64,7 @@ public:
     void setAtoms(xcb_window_t window, const char* property, const std::vector<const char*>& names)
     {
         std::vector<uint32_t> values;
+        values.reserve(names.size());
         for (const char* name : names)
             values.push_back(atom(name));
         setCardinals(window, property, "ATOM", values);

@@ -46,7 +46,7 @@ private:
 
 std::size_t stride(int width, int bitCount)
 {
-    return static_cast<std::size_t>((width * bitCount + 31) / 32 * 4);
+    return (static_cast<std::size_t>(width) * static_cast<std::size_t>(bitCount) + 31) / 32 * 4;
 }
 
 std::size_t align4(std::size_t offset)
@@ -89,7 +89,8 @@ std::string makeDib(int size, int bitCount, const PixelValue& value, const MaskB
                 dib.u16(p, v & 0xFFFF);
                 dib.u8(p + 2, v >> 16);
             } else {
-                const std::size_t bit = static_cast<std::size_t>(x * bitCount);
+                const std::size_t bit =
+                    static_cast<std::size_t>(x) * static_cast<std::size_t>(bitCount);
                 const std::size_t p = row + bit / 8;
                 const unsigned shift = 8 - static_cast<unsigned>(bitCount) - bit % 8;
                 dib.u8(p, static_cast<unsigned char>(dib.result()[p]) | v << shift);

@@ -59,7 +59,8 @@ TEST(IcoFileTest, WrittenFileReadsBackTheSameGroup)
 TEST(BestImageTest, ChoosesAsTheSystemDoesForALargeIcon)
 {
     auto image = [](int size, int bitCount, std::string data = {}) {
-        return IconImage{.width = size, .height = size, .bitCount = bitCount, .data = data};
+        return IconImage{
+            .width = size, .height = size, .bitCount = bitCount, .data = std::move(data)};
     };
     const std::string png = makePng(1, 1, Qt::red);
     const struct {

@@ -170,7 +170,7 @@ TEST(LoadFirstIconTest, AProgramShowsTheIconOfTheLauncherThatStartsIt)
                                         7) +
                             std::string(64, '\0');
     const auto program = [&](const char* name, const std::string& bytes) {
-        const std::string path = folder.write(name, bytes);
+        std::string path = folder.write(name, bytes);
         std::filesystem::permissions(path, std::filesystem::perms::owner_exec,
                                      std::filesystem::perm_options::add);
         return path;

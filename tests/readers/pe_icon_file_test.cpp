@@ -67,7 +67,7 @@ std::string writeLargePe(const TempFolder& folder, const char* name, std::uint64
     setU32(headers, layout.section + 20, static_cast<std::uint32_t>(sectionOffset));
     if (damage)
         damage(headers);
-    const std::string path = folder.file(name);
+    std::string path = folder.file(name);
     {
         std::ofstream out(path, std::ios::binary);
         out.write(headers.data(), static_cast<std::streamsize>(headers.size()));

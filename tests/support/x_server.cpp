@@ -16,6 +16,7 @@ OwnXServer::OwnXServer(const std::vector<std::string>& extraArguments)
                                       "0",    "640x480x24", "-nolisten", "tcp"};
     words.insert(words.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (auto& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);

@@ -126,7 +126,7 @@ std::string zipArchive(const std::vector<ZipEntry>& entries)
         const auto offset = static_cast<std::uint32_t>(archive.size());
 
         put32(archive, 0x04034b50);
-        archive += fields + entry.name + extra + packed;
+        archive.append(fields).append(entry.name).append(extra).append(packed);
 
         std::uint32_t attributes = isFolderName(entry.name) ? dosFolderAttribute : 0;
         if (entry.unixMode)

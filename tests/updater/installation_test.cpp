@@ -464,6 +464,7 @@ TEST(Installation, UnpackedFilesReachTheDiskBeforeTheJournalAndNewOnesBeforeTheO
         const bool oldProgramAside = fs::exists(scene.run.path() / ".update-backup/MyLauncher");
         EXPECT_EQ(journalWritten, oldProgramAside) << "synced at the wrong moment";
         std::vector<std::string> relative;
+        relative.reserve(folders.size());
         for (const fs::path& folder : folders)
             relative.push_back(folder.lexically_relative(scene.run.path()).string());
         syncs.push_back(relative);

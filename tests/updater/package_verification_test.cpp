@@ -52,7 +52,9 @@ protected:
 TEST_F(PackageVerificationTest, GivesTheVerdictThatNamesWhatIsWrong)
 {
     const auto rewrite = [](Check& check, const corvella::testing::TempFolder& folder,
-                            std::string bytes) { check.file = folder.write("temp.zip", bytes); };
+                            const std::string& bytes) {
+        check.file = folder.write("temp.zip", bytes);
+    };
     const std::string& original = package;
     const KeyPair& other = stranger;
     const std::vector<Spoiler> spoilers = {

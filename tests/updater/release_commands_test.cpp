@@ -86,7 +86,7 @@ protected:
     }
     std::string writeFile(const std::string& name, const std::string& bytes, fs::perms mode) const
     {
-        const std::string path = folder.write(name, bytes);
+        std::string path = folder.write(name, bytes);
         fs::permissions(common::pathFromUtf8(path), mode);
         return path;
     }
