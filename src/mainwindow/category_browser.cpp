@@ -27,7 +27,9 @@ void CategoryBrowser::showCategory(const std::string& word)
 bool CategoryBrowser::listFill(const catalog::Statement& statement)
 {
     view_.removeAllItems();
-    // No item shows an older image now; the newest may still stand in for a missing icon.
+    // No item shows an older image now; the newest may still stand in for a missing icon, and
+    // it is the newest only once the last listing's icons have all been read.
+    readListingIcons();
     state_.iconImages.keepOnlyNewest();
     auto entries = catalog_.entries(statement);
     if (const auto* failure = std::get_if<catalog::Failure>(&entries)) {
@@ -36,15 +38,27 @@ bool CategoryBrowser::listFill(const catalog::Statement& statement)
         return false;
     }
     auto& rows = std::get<std::vector<catalog::Entry>>(entries);
-    std::vector<ListedEntry> listed;
-    listed.reserve(rows.size());
+    std::vector<std::string> captions;
+    std::vector<std::string> iconPaths;
+    captions.reserve(rows.size());
+    iconPaths.reserve(rows.size());
     for (auto& entry : rows) {
-        addIcon(entry.iconPath);
-        // An entry without an icon shows the image appended last before it.
-        listed.push_back({std::move(entry.name), state_.iconImages.count() - 1});
+        captions.push_back(std::move(entry.name));
+        iconPaths.push_back(std::move(entry.iconPath));
     }
-    view_.appendItems(std::move(listed));
+    listingIcons_ =
+        std::make_shared<ListingIcons>(state_.iconImages, hooks_.iconFor, std::move(iconPaths));
+    // The view may keep the rows' images to ask for later, so it shares the listing's icons.
+    view_.appendListing(std::move(captions), [icons = listingIcons_](std::size_t row) {
+        return icons->imageIndexOf(row);
+    });
     return true;
+}
+
+void CategoryBrowser::readListingIcons()
+{
+    if (listingIcons_)
+        listingIcons_->readAll();
 }
 
 void CategoryBrowser::search(const std::string& text)
@@ -108,6 +122,8 @@ std::string CategoryBrowser::selectedCaption() const
 
 void CategoryBrowser::addPlaceholder(const std::string& iconSource)
 {
+    // Its image comes after the listing's, and without one it shows the listing's last.
+    readListingIcons();
     addIcon(iconSource);
     view_.appendItem({}, state_.iconImages.count() - 1);
 }

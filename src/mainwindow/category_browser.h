@@ -3,12 +3,14 @@
 #include "catalog/catalog.h"
 #include "intake/entry_host.h"
 #include "mainwindow/entry_list_view.h"
+#include "mainwindow/listing_icons.h"
 #include "mainwindow/main_state.h"
 
 #include <QImage>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace corvella::platform {
@@ -58,6 +60,8 @@ public:
 
 private:
     void addIcon(const std::string& path);
+    // Reads the icons of the current listing not yet read, before any other image is appended.
+    void readListingIcons();
     // The selected entry as stored; an empty entry when it cannot be read (the user has been
     // told why, when the store said).
     catalog::Entry selectedEntry();
@@ -68,6 +72,7 @@ private:
     platform::Prompter& prompter_;
     platform::Launcher& launcher_;
     Hooks hooks_;
+    std::shared_ptr<ListingIcons> listingIcons_;
 };
 
 } // namespace corvella::mainwindow

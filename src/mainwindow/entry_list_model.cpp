@@ -11,19 +11,20 @@ EntryListModel::EntryListModel(const IconImageList& images, QObject* parent)
 
 int EntryListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 QVariant EntryListModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ListedEntry& entry = entries_[static_cast<std::size_t>(index.row())];
+    const auto row = static_cast<std::size_t>(index.row());
+    const ListedEntry& entry = rows_[row].entry;
     switch (role) {
     case Qt::DisplayRole:
         // Bytes that are not UTF-8 show as replacement characters.
         return QString::fromStdString(entry.caption);
-    case Qt::DecorationRole: return iconFor(entry.imageIndex);
+    case Qt::DecorationRole: return iconFor(imageIndexOf(row));
     case storedCaptionRole: return QByteArray::fromStdString(entry.caption);
     default: return {};
     }
@@ -32,7 +33,8 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const
 void EntryListModel::clear()
 {
     beginResetModel();
-    entries_.clear();
+    rows_.clear();
+    listingImages_ = nullptr;
     endResetModel();
     previousIcons_ = std::move(icons_);
     icons_.clear();
@@ -40,16 +42,45 @@ void EntryListModel::clear()
 
 void EntryListModel::append(std::vector<ListedEntry> entries)
 {
-    if (entries.empty())
+    std::vector<Row> rows;
+    rows.reserve(entries.size());
+    for (auto& entry : entries)
+        rows.push_back({std::move(entry)});
+    appendRows(std::move(rows));
+}
+
+void EntryListModel::appendListing(std::vector<std::string> captions, ListingImages images)
+{
+    std::vector<Row> rows;
+    rows.reserve(captions.size());
+    for (std::size_t row = 0; row < captions.size(); ++row)
+        rows.push_back({{std::move(captions[row])}, row, false});
+    listingImages_ = std::move(images);
+    appendRows(std::move(rows));
+}
+
+void EntryListModel::appendRows(std::vector<Row> rows)
+{
+    if (rows.empty())
         return;
     const int first = rowCount();
-    beginInsertRows({}, first, first + static_cast<int>(entries.size()) - 1);
-    if (entries_.empty())
-        entries_ = std::move(entries);
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    if (rows_.empty())
+        rows_ = std::move(rows);
     else
-        entries_.insert(entries_.end(), std::make_move_iterator(entries.begin()),
-                        std::make_move_iterator(entries.end()));
+        rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
+                     std::make_move_iterator(rows.end()));
     endInsertRows();
+}
+
+int EntryListModel::imageIndexOf(std::size_t index) const
+{
+    Row& row = rows_[index];
+    if (!row.imageKnown) {
+        row.entry.imageIndex = listingImages_ ? listingImages_(row.listingRow) : -1;
+        row.imageKnown = true;
+    }
+    return row.entry.imageIndex;
 }
 
 void EntryListModel::remove(int row)
@@ -57,13 +88,13 @@ void EntryListModel::remove(int row)
     if (row < 0 || row >= rowCount())
         return;
     beginRemoveRows({}, row, row);
-    entries_.erase(entries_.begin() + row);
+    rows_.erase(rows_.begin() + row);
     endRemoveRows();
 }
 
 std::string EntryListModel::caption(int row) const
 {
-    return row >= 0 && row < rowCount() ? entries_[static_cast<std::size_t>(row)].caption
+    return row >= 0 && row < rowCount() ? rows_[static_cast<std::size_t>(row)].entry.caption
                                         : std::string();
 }
 

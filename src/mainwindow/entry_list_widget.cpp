@@ -54,6 +54,11 @@ void EntryListWidget::appendItems(std::vector<ListedEntry> entries)
     entries_->append(std::move(entries));
 }
 
+void EntryListWidget::appendListing(std::vector<std::string> captions, const ListingImages& images)
+{
+    entries_->appendListing(std::move(captions), images);
+}
+
 int EntryListWidget::selectedIndex() const
 {
     const auto selected = selectionModel()->selectedIndexes();

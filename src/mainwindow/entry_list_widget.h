@@ -26,6 +26,7 @@ public:
     void removeAllItems() override;
     void appendItem(const std::string& caption, int imageIndex) override;
     void appendItems(std::vector<ListedEntry> entries) override;
+    void appendListing(std::vector<std::string> captions, const ListingImages& images) override;
     int selectedIndex() const override;
     std::string itemCaption(int index) const override;
     void removeItem(int index) override;

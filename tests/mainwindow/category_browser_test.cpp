@@ -1,7 +1,10 @@
 #include "catalog/catalog.h"
 #include "catalog/catalogue_fixture.h"
 #include "mainwindow/category_browser.h"
+#include "mainwindow/entry_list_widget.h"
 #include "platform/testing/fakes.h"
+
+#include <QIcon>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -125,6 +128,68 @@ TEST_F(CategoryBrowserTest, AnEntryWithoutIconShowsTheImageAppendedBeforeIt)
     ASSERT_EQ(view.items.size(), 2u);
     EXPECT_EQ(colourOf(view.items[0]), "#0000ff");
     EXPECT_EQ(colourOf(view.items[1]), "#0000ff");
+}
+
+// The list view reads a listing's icons as it shows rows: in row order and no further than the
+// rows asked for, each row showing what reading them all first would have shown it.
+class ListViewBrowserTest : public CategoryBrowserTest {
+protected:
+    std::string colourShownAt(int row) const
+    {
+        const QIcon icon = list.model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+        return icon.isNull() ? "none"
+                             : icon.pixmap(32).toImage().pixelColor(0, 0).name().toStdString();
+    }
+
+    std::vector<std::string> read;
+    MainState listState;
+    EntryListWidget list{listState.iconImages, nullptr};
+    CategoryBrowser listBrowser{listState,
+                                recordset,
+                                list,
+                                prompter,
+                                launcher,
+                                {[this](const std::string& path) {
+                                     read.push_back(path);
+                                     return colourIcon(path);
+                                 },
+                                 {},
+                                 {}}};
+};
+
+TEST_F(ListViewBrowserTest, IconsAreReadInRowOrderAsFarAsTheRowsShown)
+{
+    listBrowser.showCategory("常用工具");
+    EXPECT_TRUE(read.empty()) << "nothing shown yet";
+    const struct {
+        int row;
+        const char* colour;
+        std::vector<std::string> readSoFar;
+    } asked[] = {
+        {1, "#ff0000", {"red", "missing"}}, // no icon: the image read before it
+        {0, "#ff0000", {"red", "missing"}},
+        {2, "#0000ff", {"red", "missing", "blue"}},
+        {1, "#ff0000", {"red", "missing", "blue"}},
+    };
+    for (const auto& a : asked) {
+        EXPECT_EQ(colourShownAt(a.row), a.colour) << "row " << a.row;
+        EXPECT_EQ(read, a.readSoFar) << "after row " << a.row;
+    }
+}
+
+TEST_F(ListViewBrowserTest, WhatComesNextFindsTheLastListingReadToItsEnd)
+{
+    listBrowser.showCategory("常用工具");
+    listBrowser.addPlaceholder("missing");
+    EXPECT_THAT(read, ElementsAre("red", "missing", "blue", "missing"));
+    EXPECT_EQ(colourShownAt(3), "#0000ff") << "the placeholder shows the listing's last image";
+
+    listBrowser.showCategory("常用工具");
+    read.clear();
+    listBrowser.showCategory("游戏休闲"); // entries without an icon path
+    EXPECT_THAT(read, ElementsAre("red", "missing", "blue"));
+    EXPECT_EQ(colourShownAt(0), "#0000ff");
+    EXPECT_EQ(colourShownAt(1), "#0000ff");
 }
 
 TEST(CategoryBrowserFirstListing, AnEntryWithoutIconBeforeAnyImageShowsNone)
