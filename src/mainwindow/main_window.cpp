@@ -83,9 +83,13 @@ StartOutcome MainWindow::start()
     }
     updateCheck_ = std::make_unique<updatecheck::StartupCheck>(services_, location_,
                                                                [] { QCoreApplication::exit(0); });
-    if (updateCheck_->run() == updatecheck::StartupCheckOutcome::EndProgram)
+    // The catalogue's key derivation and the manifest's fetch take their time side by side; an
+    // offered update still comes before a catalogue failure is told.
+    updateCheck_->begin();
+    const bool connected = connectCatalogue();
+    if (updateCheck_->finish() == updatecheck::StartupCheckOutcome::EndProgram)
         return {false, 0};
-    if (!connectCatalogue()) {
+    if (!connected) {
         services_.prompter->inform("数据库连接失败！", platform::MessageIcon::Error);
         return {false, 1};
     }

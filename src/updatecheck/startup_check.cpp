@@ -45,13 +45,27 @@ void StartupCheck::publishAddress()
 
 StartupCheckOutcome StartupCheck::run()
 {
+    begin();
+    return finish();
+}
+
+void StartupCheck::begin()
+{
     const auto& settings = *services_.settings;
-    recordRunningProgram(location_.file("update.ini"), location_.executableName);
-    manifest_ =
-        std::async(std::launch::async, [&http = *services_.http, url = settings.manifestUrl] {
-            return http.fetch(url);
-        });
-    if (manifest_.wait_for(answerWait_) == std::future_status::ready)
+    answerDue_ = std::chrono::steady_clock::now() + answerWait_;
+    // The record is written beside the fetch, off the way to the window; an offer reads the
+    // answer, so the record is on disk before any updater starts.
+    manifest_ = std::async(std::launch::async,
+                           [&http = *services_.http, url = settings.manifestUrl,
+                            ini = location_.file("update.ini"), name = location_.executableName] {
+                               recordRunningProgram(ini, name);
+                               return http.fetch(url);
+                           });
+}
+
+StartupCheckOutcome StartupCheck::finish()
+{
+    if (manifest_.wait_until(answerDue_) == std::future_status::ready)
         return offer(manifest_.get());
     // A server that accepts and never answers must not keep the user from the launcher.
     lateAnswer_.start();
