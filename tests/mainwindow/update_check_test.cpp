@@ -115,6 +115,31 @@ TEST_F(UpdateCheckTest, ANewerVersionIsOfferedAndAcceptingStartsTheUpdater)
     EXPECT_FALSE(std::filesystem::exists(run.folder.file("tem.vbs")));
 }
 
+// The manifest is fetched while the catalogue is connected; what the user is told keeps its
+// order: the offer first, and a catalogue failure only after an offer declined.
+TEST_F(UpdateCheckTest, AnOfferComesBeforeACatalogueFailure)
+{
+    const std::string offerText = "发现有新的版本可以更新，本次更新了如下内容：\r\n\r\n";
+    const struct {
+        MessageAnswer answer;
+        int exitCode;
+        std::vector<std::string> told;
+    } cases[] = {
+        {MessageAnswer::Ok, 0, {offerText}},
+        {MessageAnswer::Cancel, 1, {offerText, "数据库连接失败！"}},
+    };
+    body = manifest("1.0.0.7", "");
+    settings.catalogPassword = "wrong";
+    for (const auto& c : cases) {
+        prompter.clear();
+        prompter.answerNext(c.answer);
+        const auto outcome = makeWindow().start();
+        EXPECT_FALSE(outcome.running);
+        EXPECT_EQ(outcome.exitCode, c.exitCode);
+        EXPECT_EQ(prompter.texts(), c.told);
+    }
+}
+
 TEST_F(UpdateCheckTest, CancelGoesOnWithTheFilesWritten)
 {
     settings.addressPassword = "address-password";
