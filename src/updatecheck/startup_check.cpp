@@ -53,14 +53,13 @@ void StartupCheck::begin()
 {
     const auto& settings = *services_.settings;
     answerDue_ = std::chrono::steady_clock::now() + answerWait_;
-    // The record is written beside the fetch, off the way to the window; an offer reads the
-    // answer, so the record is on disk before any updater starts.
-    manifest_ = std::async(std::launch::async,
-                           [&http = *services_.http, url = settings.manifestUrl,
-                            ini = location_.file("update.ini"), name = location_.executableName] {
-                               recordRunningProgram(ini, name);
-                               return http.fetch(url);
-                           });
+    manifest_ =
+        std::async(std::launch::async, [&http = *services_.http, url = settings.manifestUrl] {
+            return http.fetch(url);
+        });
+    // Written while the answer is on its way; an offer comes after it, so the record is on disk
+    // before any updater starts.
+    recordRunningProgram(location_.file("update.ini"), location_.executableName);
 }
 
 StartupCheckOutcome StartupCheck::finish()
