@@ -45,7 +45,7 @@ inline const QTemporaryDir& scratchFolder()
 
 inline std::string scratchFile(std::string_view name, std::string_view bytes)
 {
-    const std::string path = scratchFolder().filePath(QString::fromUtf8(name)).toStdString();
+    std::string path = scratchFolder().filePath(QString::fromUtf8(name)).toStdString();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     require(static_cast<bool>(out.flush()), "the scratch file is written");
